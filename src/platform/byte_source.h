@@ -1,0 +1,55 @@
+// Raw bytes of the capture log: a file or a block of memory.
+#ifndef TOLVANE_PLATFORM_BYTE_SOURCE_H_
+#define TOLVANE_PLATFORM_BYTE_SOURCE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tolvane {
+
+// A byte offset from the start of the capture log.  64 bits, so that logs
+// beyond 2 GiB keep exact positions.
+using Position = std::int64_t;
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `size` bytes from the current position into `buffer`.
+  // Returns the number of bytes read, 0 at the end, or -1 on an I/O error.
+  virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
+  // Moves the current position to `offset`.  Returns false on an error.
+  virtual bool seek(Position offset) = 0;
+};
+
+// Bytes held by the caller; they must outlive the source.
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override;
+  bool seek(Position offset) override;
+
+ private:
+  std::string_view bytes_;
+  std::size_t position_ = 0;
+};
+
+// A file opened for reading only; the descriptor is closed with the object.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::ptrdiff_t read(char* buffer, std::size_t size) override;
+  bool seek(Position offset) override;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace tolvane
+
+#endif  // TOLVANE_PLATFORM_BYTE_SOURCE_H_

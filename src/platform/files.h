@@ -1,0 +1,27 @@
+// Opening the run's files.
+#ifndef TOLVANE_PLATFORM_FILES_H_
+#define TOLVANE_PLATFORM_FILES_H_
+
+#include <memory>
+
+#include "platform/byte_sink.h"
+#include "platform/byte_source.h"
+
+namespace tolvane {
+
+// Opens the capture log for reading only.  Returns null when it cannot be
+// opened (a directory cannot).
+std::unique_ptr<FileSource> open_log(const char* path);
+
+// Opens (or creates) the output file for appending.  Returns null on failure.
+std::unique_ptr<FdSink> open_append(const char* path);
+
+// True when `path` names an existing file that is not a directory.
+bool names_existing_file(const char* path);
+
+// The descriptor of standard output.
+int standard_output_fd();
+
+}  // namespace tolvane
+
+#endif  // TOLVANE_PLATFORM_FILES_H_
