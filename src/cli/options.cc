@@ -1,1 +1,84 @@
-// placeholder
+#include "cli/options.h"
+
+#include <cstring>
+
+namespace tolvane {
+namespace {
+
+char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Applies one option.  Returns false for "-?", which ends the reading.
+bool apply_option(CommandLine& line, const char* argument) {
+  RunOptions& o = line.options;
+  switch (fold_letter(argument[1])) {
+    case '?':
+      line.action = CommandLine::Action::kUsage;
+      return false;
+    case 'F':
+      o.write_file = true;
+      if (argument[2] != '\0') {
+        line.output_name = std::string(argument + 2);
+      } else {
+        line.output_name.reset();
+      }
+      break;
+    case 'S':
+      o.titles_to_console = false;
+      o.all_to_console = false;
+      break;
+    case 'T':
+      o.titles_to_console = true;
+      o.all_to_console = false;
+      break;
+    case 'A':
+      o.titles_to_console = true;
+      o.all_to_console = true;
+      break;
+    case 'R':
+      o.track_replies = true;
+      break;
+    case 'V':
+      o.virtual_format = true;
+      o.track_replies = true;
+      break;
+    default:  // other letters, and a lone "-" or "/", are ignored
+      break;
+  }
+  return true;
+}
+
+bool is_option(const char* argument, SlashPathTest slash_path_is_log) {
+  if (argument[0] == '-') return true;
+  if (argument[0] != '/') return false;
+  return slash_path_is_log == nullptr || !slash_path_is_log(argument);
+}
+
+}  // namespace
+
+CommandLine parse_command_line(int argc, const char* const* argv,
+                               SlashPathTest slash_path_is_log) {
+  CommandLine line;
+  if (argc <= 1) {
+    line.action = CommandLine::Action::kUsage;
+    return line;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--help") == 0) {
+      line.action = CommandLine::Action::kHelp;
+      return line;
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+      line.action = CommandLine::Action::kVersion;
+      return line;
+    }
+    if (is_option(argument, slash_path_is_log)) {
+      if (!apply_option(line, argument)) return line;
+    } else {
+      line.log_name = std::string(argument);
+    }
+  }
+  return line;
+}
+
+}  // namespace tolvane

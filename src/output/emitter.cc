@@ -1,1 +1,97 @@
-// placeholder
+#include "output/emitter.h"
+
+#include <cstdio>
+
+#include "scan/line_match.h"
+#include "text/literals.h"
+
+namespace tolvane {
+namespace {
+
+// Layouts of one piece of the header; each value is taken as printf takes it.
+void format_virtual(const MessageRecord& r, char* buffer, std::size_t size) {
+  std::snprintf(buffer, size, lit::kVirtualFormat.data(), r.kind, r.corner_number,
+                r.corner_name, r.sender, r.extra, r.year, r.month, r.day, r.hour,
+                r.minute, static_cast<long>(r.message_number), r.reply_to,
+                static_cast<int>(r.line_count), r.title);
+}
+
+void format_mail(const MessageRecord& r, char* buffer, std::size_t size) {
+  std::snprintf(buffer, size, lit::kMailLayout.data(),
+                static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour,
+                r.minute, r.second, r.sender, r.user_id, r.title);
+}
+
+void format_board(const MessageRecord& r, char* buffer, std::size_t size) {
+  const long number = r.message_number;
+  if (r.reply_to == 0) {
+    std::snprintf(buffer, size, lit::kBoardLayout.data(), number, number,
+                  r.corner_name, r.sender, r.year, r.month, r.day, r.hour, r.minute,
+                  static_cast<int>(r.line_count), r.title);
+  } else {
+    std::snprintf(buffer, size, lit::kCommentLayout.data(), number, number,
+                  r.corner_name, r.sender, r.year, r.month, r.day, r.hour, r.minute,
+                  static_cast<int>(r.line_count), r.title, r.reply_to);
+  }
+}
+
+// In a usage statement, lines that open a new block of the statement get
+// an empty line in front of them.
+bool opens_usage_block(std::string_view line) {
+  return byte_at(line, 31) == '(' || byte_at(line, 21) == '(' || byte_at(line, 9) == 'L';
+}
+
+void copy_body(Context& ctx) {
+  const RunOptions& options = ctx.options;
+  const bool usage = ctx.state.section_mode == SectionMode::Usage;
+  // One byte in front for the line feed that a usage block may get.
+  char buffer[kLongReadSize + 1];
+  char* const line_start = buffer + 1;
+  if (!ctx.log.seek(ctx.record.body_position)) return;
+  for (std::int32_t i = 0; i < ctx.record.line_count; ++i) {
+    std::optional<std::string_view> line = read_line(ctx.log, line_start, kLongReadSize);
+    // The capture read these lines before, so only a log that changed
+    // under us ends early; the copy then stops rather than repeat a line.
+    if (!line) return;
+    std::string_view text = *line;
+    if (usage) {
+      if (i >= 2 && byte_at(text, 0) != ' ') continue;
+      if (opens_usage_block(text)) {
+        buffer[0] = '\n';
+        text = std::string_view(buffer, text.size() + 1);
+      }
+    }
+    if (!options.virtual_format && i < 2) continue;
+    if (i == 1 && begins_with(text, lit::kReadMailPrompt)) continue;
+    if (options.all_to_console) ctx.out.to_console(text);
+    if (options.write_file) ctx.out.to_file(text);
+  }
+}
+
+}  // namespace
+
+void format_header(const Context& ctx, char* buffer, std::size_t size) {
+  const MessageRecord& record = ctx.record;
+  if (ctx.options.virtual_format) {
+    format_virtual(record, buffer, size);
+  } else if (ctx.state.section_mode == SectionMode::Mail) {
+    format_mail(record, buffer, size);
+  } else {
+    format_board(record, buffer, size);
+  }
+}
+
+void emit_record(Context& ctx) {
+  MessageRecord& record = ctx.record;
+  const RunOptions& options = ctx.options;
+  record.line_count -= 1;
+  char header[kHeaderBufferSize];
+  format_header(ctx, header, sizeof header);
+  if (options.titles_to_console) ctx.out.to_console(header);
+  if (options.write_file) ctx.out.to_file(header);
+  if (!options.all_to_console && !options.write_file) return;
+  if (record.line_count < 1) return;
+  copy_body(ctx);
+}
+
+}  // namespace tolvane

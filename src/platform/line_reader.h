@@ -38,11 +38,14 @@ class LineReader {
   bool io_error() const { return io_error_; }
 
  private:
+  bool has_bytes();
+  bool can_look_past_cr();
+  char take_cr();
   bool refill();
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t capacity_;
+  std::size_t capacity_;       // bytes asked of the source per read
   Position buffer_start_ = 0;  // file offset of buffer_[0]
   std::size_t begin_ = 0;      // next byte to deliver
   std::size_t end_ = 0;        // bytes valid in buffer_

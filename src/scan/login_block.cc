@@ -1,1 +1,167 @@
-// placeholder
+// A login: the login screen gives the user's ID and the login time; the
+// announcements shown after it become records of their own.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "scan/handlers.h"
+#include "scan/line_match.h"
+#include "text/literals.h"
+#include "text/scan_format.h"
+
+namespace tolvane {
+namespace {
+
+constexpr std::size_t kUserIdColumn = 10;
+constexpr std::size_t kUserIdEnd = 18;
+constexpr std::size_t kLoginTimeColumn = 28;
+constexpr std::size_t kDatedMarkColumn = 5;
+constexpr char kDatedLineFormat[] = "%02d/%d";
+
+struct LoginTime {
+  std::int16_t month, day, hour, minute, second;
+};
+
+// Reads the login screen up to the password line.  Returns false at the
+// end of the log; `complete` tells whether every line was as expected.
+bool read_login_screen(Context& ctx, bool& complete) {
+  complete = false;
+  std::optional<std::string_view> line = read_line(ctx.log, ctx.line, kScanReadSize);
+  if (!line) return false;
+  if (!begins_with(*line, lit::kLoginBanner)) return true;
+
+  line = read_line(ctx.log, ctx.line, kScanReadSize);
+  if (!line) return false;
+  if (static_cast<unsigned char>(ctx.line[0]) >= 0x20) return true;
+
+  line = read_line(ctx.log, ctx.line, kScanReadSize);
+  if (!line) return false;
+  if (!begins_with(*line, lit::kUserIdLine)) return true;
+  std::string_view id = line->substr(kUserIdColumn, kUserIdEnd - kUserIdColumn);
+  std::memcpy(ctx.record.user_id, id.data(), id.size());
+  ctx.record.user_id[id.size()] = '\0';
+
+  line = read_line(ctx.log, ctx.line, kScanReadSize);
+  if (!line) return false;
+  complete = begins_with(*line, lit::kPasswordLine);
+  return true;
+}
+
+// Reads ahead to the current-login line.  Returns false at the end of the
+// log; `time_ok` tells whether the line gave a whole date and time.
+bool read_login_time(Context& ctx, LoginTime& time, bool& time_ok) {
+  std::optional<std::string_view> line;
+  do {
+    line = read_line(ctx.log, ctx.line, kScanReadSize);
+    if (!line) return false;
+  } while (!begins_with(*line, lit::kCurrentLoginLine));
+
+  std::int32_t v[6] = {};
+  int converted = scan_ints(ctx.line + kLoginTimeColumn, lit::kLoginTimeFormat.data(), v, 6);
+  if (converted >= 1) ctx.record.year = static_cast<std::int16_t>(v[0]);
+  time_ok = converted >= 6;
+  time = {static_cast<std::int16_t>(v[1]), static_cast<std::int16_t>(v[2]),
+          static_cast<std::int16_t>(v[3]), static_cast<std::int16_t>(v[4]),
+          static_cast<std::int16_t>(v[5])};
+  return true;
+}
+
+bool is_dated_line(std::string_view line) {
+  return has_at(line, kDatedMarkColumn, lit::kDatedMarkWide) ||
+         has_at(line, kDatedMarkColumn, lit::kDatedMarkOne) ||
+         has_at(line, kDatedMarkColumn, lit::kDatedMarkTwo);
+}
+
+// Stamps the record with the date of an announcement line; month stays 0
+// when the line is none.
+void date_announcement(MessageRecord& record, std::string_view line,
+                       const LoginTime& time) {
+  record.month = 0;
+  if (begins_with(line, lit::kNoticeMark)) {
+    record.month = time.month;
+    record.day = time.day;
+    record.hour = time.hour;
+    record.minute = time.minute;
+    record.second = time.second;
+  }
+  if (is_dated_line(line)) {
+    std::int32_t v[2] = {};
+    if (scan_ints(line.data(), kDatedLineFormat, v, 2) == 2) {
+      record.month = static_cast<std::int16_t>(v[0]);
+      record.day = static_cast<std::int16_t>(v[1]);
+      record.hour = record.minute = record.second = 0;
+    }
+  }
+}
+
+// The title starts after the gap behind the date or notice number.
+std::string_view announcement_title(std::string_view line) {
+  int c = byte_at(line, 6);
+  std::size_t column = (c == 0x20 || c == 0x40) ? 7 : 6;
+  return column < line.size() ? line.substr(column) : std::string_view();
+}
+
+void write_announcement(Context& ctx, std::string_view line) {
+  const MessageRecord& r = ctx.record;
+  const RunOptions& options = ctx.options;
+  // The title runs to the end of the line's text, which is NUL-terminated.
+  std::string_view title = announcement_title(line);
+  std::snprintf(ctx.line, sizeof ctx.line, lit::kAnnouncementFormat.data(), r.year,
+                r.month, r.day, r.hour, r.minute,
+                title.empty() ? "" : title.data());
+  if (options.titles_to_console) ctx.out.to_console(ctx.line);
+  if (options.all_to_console) ctx.out.to_console(line);
+  if (options.write_file) {
+    ctx.out.to_file(ctx.line);
+    ctx.out.to_file(line);
+  }
+}
+
+void write_continuation(Context& ctx, std::string_view line) {
+  if (ctx.options.all_to_console) ctx.out.to_console(line);
+  if (ctx.options.write_file) ctx.out.to_file(line);
+}
+
+// Reads the lines after the password line again, as announcements, up to
+// the previous-login line.
+bool read_announcements(Context& ctx, const LoginTime& time) {
+  std::uint32_t announcements = 0;
+  for (;;) {
+    std::optional<std::string_view> line =
+        read_line(ctx.log, ctx.state.header_line, kScanReadSize);
+    if (!line) return false;
+    if (begins_with(*line, lit::kPreviousLoginLine)) return true;
+    date_announcement(ctx.record, *line, time);
+    if (ctx.record.month != 0) {
+      write_announcement(ctx, *line);
+      if (announcements < std::numeric_limits<std::uint32_t>::max()) ++announcements;
+    } else if (announcements != 0) {
+      write_continuation(ctx, *line);
+    }
+  }
+}
+
+}  // namespace
+
+bool run_login_block(Context& ctx) {
+  bool complete = false;
+  if (!read_login_screen(ctx, complete)) return false;
+  if (!complete) return true;
+
+  ctx.state.section_mode = SectionMode::Login;
+  ctx.record.body_position = ctx.log.tell();
+  LoginTime time{};
+  bool time_ok = false;
+  if (!read_login_time(ctx, time, time_ok)) return false;
+  if (!time_ok) return true;
+
+  if (!ctx.options.virtual_format) {
+    if (ctx.options.all_to_console) ctx.out.to_console(lit::kAnnouncementSeparator);
+    if (ctx.options.write_file) ctx.out.to_file(lit::kAnnouncementSeparator);
+  }
+  if (!ctx.log.seek(ctx.record.body_position)) return false;
+  return read_announcements(ctx, time);
+}
+
+}  // namespace tolvane

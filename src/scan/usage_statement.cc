@@ -1,1 +1,94 @@
-// placeholder
+// The usage statement, written as one record of kind "INFO".
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "output/emitter.h"
+#include "scan/handlers.h"
+#include "scan/line_match.h"
+#include "text/literals.h"
+#include "text/scan_format.h"
+
+namespace tolvane {
+namespace {
+
+constexpr char kStatementDateFormat[] = "%02d-%02d-%02d %02d:%02d:%02d";
+constexpr std::size_t kDateColumn = 52;
+constexpr std::size_t kSenderColumn = 18;
+constexpr std::size_t kSenderCut = 26;
+constexpr std::size_t kExtraColumn = 28;
+constexpr std::size_t kTitleColumn = 3;
+
+bool read_statement_date(MessageRecord& record, std::string_view line) {
+  if (line.size() <= kDateColumn) return false;
+  std::int32_t values[6] = {};
+  int converted = scan_ints(line.data() + kDateColumn, kStatementDateFormat, values, 6);
+  std::int16_t* fields[6] = {&record.year, &record.month,  &record.day,
+                             &record.hour, &record.minute, &record.second};
+  for (int i = 0; i < converted && i < 6; ++i) {
+    *fields[i] = static_cast<std::int16_t>(values[i]);
+  }
+  return converted >= 6;
+}
+
+// The text after the ID ends before the space that stands three bytes in
+// front of the first ")" with a space there, as in "TARO (5)".
+void cut_extra(char* line, std::size_t length) {
+  for (std::size_t i = kExtraColumn; i < length; ++i) {
+    auto c = static_cast<unsigned char>(line[i]);
+    if (c < 0x20) return;
+    if (c == ')' && line[i - 3] == ' ') {
+      line[i - 3] = '\0';
+      return;
+    }
+  }
+}
+
+bool is_statement_end(std::string_view line) {
+  return byte_at(line, 0) == '~' || begins_with(line, lit::kUserInfoMark);
+}
+
+}  // namespace
+
+bool capture_usage_statement(Context& ctx, std::string_view usage_line) {
+  ScanState& state = ctx.state;
+  MessageRecord& record = ctx.record;
+  state.section_mode = SectionMode::Usage;
+  if (!read_statement_date(record, usage_line)) return true;
+
+  std::memcpy(state.header_line, usage_line.data(), usage_line.size());
+  state.header_line[usage_line.size()] = '\0';
+  char* line = ctx.line;
+  const std::size_t length = usage_line.size();  // at least 58: the date is there
+  line[kSenderCut] = '\0';
+  cut_extra(line, length);
+
+  record.kind = lit::kKindInfo.data();
+  record.corner_number = 0;
+  record.corner_name = lit::kCornerNameUsage.data();
+  record.sender = line + kSenderColumn;
+  record.extra = line + kExtraColumn;
+  record.message_number = 1;
+  record.reply_to = 0;
+  record.title = state.header_line + kTitleColumn;
+  record.body_position = state.line_mark;
+
+  // Every line up to the terminator belongs to the statement.  The count
+  // makes emit_record re-read the usage line and all of them; the copy's
+  // own rules then pick the lines to write.
+  char count_buffer[kLongReadSize];
+  record.line_count = 2;
+  for (;;) {
+    std::optional<std::string_view> next = read_line(ctx.log, count_buffer, kLongReadSize);
+    if (!next) {
+      emit_record(ctx);
+      return false;
+    }
+    if (is_statement_end(*next)) break;
+    if (record.line_count < std::numeric_limits<std::int32_t>::max()) ++record.line_count;
+  }
+  emit_record(ctx);
+  return true;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,35 @@
+// Reading the command line.
+#ifndef TOLVANE_CLI_OPTIONS_H_
+#define TOLVANE_CLI_OPTIONS_H_
+
+#include <optional>
+#include <string>
+
+#include "cli/run_options.h"
+
+namespace tolvane {
+
+struct CommandLine {
+  enum class Action {
+    kConvert,      // open the files and run the scan
+    kUsage,        // no argument, or -?: the usage text, then failure
+    kHelp,         // --help: the usage text, then success
+    kVersion,      // --version
+  };
+  Action action = Action::kConvert;
+  RunOptions options;
+  std::optional<std::string> log_name;
+  std::optional<std::string> output_name;  // after -F; derived when absent
+};
+
+// Tells whether an argument that begins with "/" names the capture log.
+// On POSIX an absolute path begins with "/", so an existing file there is
+// the log; on DOS and Windows every such argument is an option.
+using SlashPathTest = bool (*)(const char* argument);
+
+CommandLine parse_command_line(int argc, const char* const* argv,
+                               SlashPathTest slash_path_is_log);
+
+}  // namespace tolvane
+
+#endif  // TOLVANE_CLI_OPTIONS_H_

@@ -1,0 +1,38 @@
+// The one record of the message being converted.  It is never cleared: a
+// field keeps its value until a capture writes it again.
+#ifndef TOLVANE_OUTPUT_MESSAGE_RECORD_H_
+#define TOLVANE_OUTPUT_MESSAGE_RECORD_H_
+
+#include <cstdint>
+
+#include "platform/byte_source.h"
+
+namespace tolvane {
+
+struct MessageRecord {
+  // The texts are C strings owned by the scanner (its line buffers and the
+  // title table) or constants; they stay put until the header is built.
+  const char* kind = "";
+  std::int16_t corner_number = 0;
+  const char* corner_name = "";
+  const char* sender = "";
+  const char* extra = "";
+  std::int16_t year = 0;
+  std::int16_t month = 0;
+  std::int16_t day = 0;
+  std::int16_t hour = 0;
+  std::int16_t minute = 0;
+  std::int16_t second = 0;
+  std::int32_t message_number = 0;
+  std::int16_t reply_to = 0;
+  // Lines from body_position that the capture counted; emit_record takes
+  // one off before using it.  32 bits, so that huge messages never wrap.
+  std::int32_t line_count = 0;
+  const char* title = "";
+  Position body_position = 0;
+  char user_id[9] = {};  // 8 bytes and a NUL
+};
+
+}  // namespace tolvane
+
+#endif  // TOLVANE_OUTPUT_MESSAGE_RECORD_H_

@@ -1,0 +1,72 @@
+#include "platform/path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tolvane {
+namespace {
+
+TEST(PathTest, DerivesOutputName) {
+  struct Case {
+    const char* log_name;
+    const char* pc_van;   // without -V
+    const char* virtual_format;
+  };
+  const Case cases[] = {
+      {"C:LOG.TXT", "C:LOG.j&p", "C:LOG.vf"},
+      {"..\\a.b\\day1", "..\\a.b\\day1.j&p", "..\\a.b\\day1.vf"},
+      {"DIR\\VERYLONGNAME.TXT", "DIR\\VERYLONG.j&p", "DIR\\VERYLONG.vf"},
+      {".log", ".j&p", ".vf"},
+      {"a.b.c", "a.b.j&p", "a.b.vf"},
+      {"log", "log.j&p", "log.vf"},
+      {"NINECHARS", "NINECHAR.j&p", "NINECHAR.vf"},
+      {"EIGHTCHR.LOG", "EIGHTCHR.j&p", "EIGHTCHR.vf"},
+      // The 8-byte cut counts the dots that stay in the base name.
+      {"a.b.c.d.e.f", "a.b.c.d..j&p", "a.b.c.d..vf"},
+      {"logs/2024/jan.txt", "logs/2024/jan.j&p", "logs/2024/jan.vf"},
+      {"C:\\LOG\\", "C:\\LOG\\.j&p", "C:\\LOG\\.vf"},
+      {"C:", "C:.j&p", "C:.vf"},
+      {"", ".j&p", ".vf"},
+      // A dot in a directory is not an extension.
+      {"dir.x/name", "dir.x/name.j&p", "dir.x/name.vf"},
+      // Only the second byte makes a drive.
+      {"AB:C.TXT", "AB:C.j&p", "AB:C.vf"},
+      // Byte by byte: the trail byte 0x5C of "表" ends a directory.
+      {"\x95\x5C.txt", "\x95\x5C.j&p", "\x95\x5C.vf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log_name);
+    EXPECT_EQ(derive_output_name(c.log_name, false), c.pc_van);
+    EXPECT_EQ(derive_output_name(c.log_name, true), c.virtual_format);
+  }
+}
+
+TEST(PathTest, SplitsIntoFourPartsThatJoinBack) {
+  struct Case {
+    const char* path;
+    PathParts parts;
+  };
+  const Case cases[] = {
+      {"C:\\DIR\\SUB/NAME.TXT", {"C:", "\\DIR\\SUB/", "NAME", ".TXT"}},
+      {"C:LOG.TXT", {"C:", "", "LOG", ".TXT"}},
+      {"..\\a.b\\day1", {"", "..\\a.b\\", "day1", ""}},
+      {"a.b.c", {"", "", "a.b", ".c"}},
+      {".log", {"", "", "", ".log"}},
+      {"name.", {"", "", "name", "."}},
+      {"/", {"", "/", "", ""}},
+      {"", {"", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const PathParts parts = split_path(c.path);
+    EXPECT_EQ(parts.drive, c.parts.drive);
+    EXPECT_EQ(parts.directory, c.parts.directory);
+    EXPECT_EQ(parts.base, c.parts.base);
+    EXPECT_EQ(parts.extension, c.parts.extension);
+    EXPECT_EQ(join_path(parts), c.path);
+  }
+}
+
+}  // namespace
+}  // namespace tolvane

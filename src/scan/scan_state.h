@@ -1,0 +1,42 @@
+// The state that the scan carries from one line of the log to the next.
+#ifndef TOLVANE_SCAN_SCAN_STATE_H_
+#define TOLVANE_SCAN_SCAN_STATE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/byte_source.h"
+
+namespace tolvane {
+
+// Reads of the scan loop, the login block and the corner menu take 81 bytes
+// of text and a NUL; the counting and copying of message lines 383 and a NUL.
+inline constexpr std::size_t kScanReadSize = 82;
+inline constexpr std::size_t kLongReadSize = 384;
+
+// Which part of the service the user is in.
+enum class SectionMode : std::uint16_t { None, Mail, Corner, Login, Osl, Usage };
+
+// Where the scan stands in a message list or display.
+enum class ListState : std::uint16_t { Outside, Listing, HeaderSeen };
+
+struct ScanState {
+  SectionMode section_mode = SectionMode::None;
+  ListState list_state = ListState::Outside;
+  std::int16_t selected_corner = 0;  // typed at the selection prompt
+  std::uint16_t highest_title = 0;   // 0: the title table is not valid
+  bool header_ok = false;
+  char header_line[kScanReadSize] = {};  // the last message header line
+  Position line_mark = 0;  // where the line just read by the loop begins
+};
+
+// The corner names of the corner menu: entry k names corner k + 1.
+struct TitleTable {
+  static constexpr int kCorners = 16;
+  static constexpr std::size_t kNameSize = 81;
+  char entries[kCorners][kNameSize] = {};
+};
+
+}  // namespace tolvane
+
+#endif  // TOLVANE_SCAN_SCAN_STATE_H_

@@ -1,0 +1,120 @@
+#include "text/sjis.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+namespace {
+
+// The code page 932 bytes of `utf8`, by the C library's converter, which
+// knows nothing of our table.
+std::string to_cp932(std::string_view utf8) {
+  iconv_t converter = iconv_open("CP932", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "iconv has no UTF-8 to CP932 converter";
+    return {};
+  }
+  std::string out(utf8.size() + 1, '\0');  // CP932 is never longer.
+  char* in_at = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out_at = out.data();
+  std::size_t out_left = out.size();
+  if (iconv(converter, &in_at, &in_left, &out_at, &out_left) ==
+          static_cast<std::size_t>(-1) ||
+      in_left != 0) {
+    ADD_FAILURE() << "iconv cannot convert \"" << utf8 << "\"";
+  }
+  iconv_close(converter);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+// UTF-8 of a character of the Basic Multilingual Plane.
+std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// The Unicode full-width form of an ASCII character.  Most are the block
+// U+FF01 to U+FF5E; six take the form Japanese text writes instead.
+char32_t full_width_form(char32_t ascii) {
+  switch (ascii) {
+    case U' ': return U'\u3000';   // ideographic space
+    case U'"': return U'\u201D';   // right double quotation mark
+    case U'\'': return U'\u2019';  // right single quotation mark
+    case U'\\': return U'\uFFE5';  // full-width yen sign
+    case U'`': return U'\u2018';   // left single quotation mark
+    case U'~': return U'\uFFE3';   // full-width macron
+    default: return ascii - 0x21 + 0xFF01;
+  }
+}
+
+std::uint16_t two_byte_code(const std::string& bytes) {
+  return static_cast<std::uint16_t>(
+      (static_cast<unsigned char>(bytes[0]) << 8) |
+      static_cast<unsigned char>(bytes[1]));
+}
+
+TEST(FullWidthTableTest, EveryEntryIsTheCodePageFormOfItsCharacter) {
+  for (char32_t ascii = 0x20; ascii <= 0x7E; ++ascii) {
+    SCOPED_TRACE(testing::Message() << "ASCII 0x" << std::hex
+                                    << static_cast<int>(ascii));
+    const std::string bytes = to_cp932(utf8_of(full_width_form(ascii)));
+    ASSERT_EQ(bytes.size(), 2u);
+    EXPECT_EQ(kFullWidthTable[ascii - 0x20], two_byte_code(bytes));
+  }
+}
+
+TEST(ToHalfWidthTest, GivesTheAsciiCharacterOfEveryEntry) {
+  for (std::size_t k = 0; k < kFullWidthTable.size(); ++k) {
+    EXPECT_EQ(to_half_width(kFullWidthTable[k]), 0x20 + k) << "entry " << k;
+  }
+}
+
+TEST(ToHalfWidthTest, LeavesOtherCodesUnchanged) {
+  const std::uint16_t others[] = {
+      0x815F,  // ＼, the code page's own full-width backslash
+      0x8160,  // ～, the code page's own full-width tilde
+      0x814D,  // ｀, the code page's own full-width grave accent
+      0x8141,  // 、
+      0x82A0,  // あ
+      0x8100,  // a lead byte paired with the end of a text
+      0xFFFF,
+  };
+  for (const std::uint16_t code : others) {
+    EXPECT_EQ(to_half_width(code), code) << std::hex << code;
+  }
+}
+
+TEST(IsLeadByteTest, ExactlyTheTwoRanges) {
+  struct Case {
+    unsigned char byte;
+    bool lead;
+  };
+  const Case cases[] = {
+      {0x00, false}, {0x40, false}, {0x80, false}, {0x81, true},
+      {0x9F, true},  {0xA0, false}, {0xB6, false},  // half-width katakana
+      {0xDF, false}, {0xE0, true},  {0xFC, true},   {0xFD, false},
+      {0xFF, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_lead_byte(c.byte), c.lead) << std::hex << int{c.byte};
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
