@@ -1,0 +1,88 @@
+// Helpers for tests: Shift JIS text from UTF-8, captures built from lines,
+// and the converter run over bytes in memory.
+#ifndef TOLVANE_TESTING_CAPTURE_FIXTURE_H_
+#define TOLVANE_TESTING_CAPTURE_FIXTURE_H_
+
+#include <iconv.h>
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "cli/run.h"
+#include "cli/run_options.h"
+#include "platform/byte_sink.h"
+#include "platform/byte_source.h"
+#include "platform/text_writer.h"
+
+namespace tolvane::testing {
+
+// Converts between encodings with glibc's iconv, independently of the
+// converter's own tables.
+inline std::string iconv_convert(std::string_view text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
+  std::string in(text);
+  std::string out(in.size() * 4 + 16, '\0');
+  char* inp = in.data();
+  std::size_t inleft = in.size();
+  char* outp = out.data();
+  std::size_t outleft = out.size();
+  std::size_t rc = iconv(cd, &inp, &inleft, &outp, &outleft);
+  iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("iconv");
+  out.resize(out.size() - outleft);
+  return out;
+}
+
+// The CP932 bytes of a UTF-8 text.
+inline std::string sjis(std::string_view utf8) { return iconv_convert(utf8, "CP932", "UTF-8"); }
+
+// The UTF-8 text of CP932 bytes, for readable failure messages.
+inline std::string utf8(std::string_view cp932) { return iconv_convert(cp932, "UTF-8", "CP932"); }
+
+// A capture log made of UTF-8 lines, each converted and ended with CR LF.
+inline std::string capture(std::initializer_list<std::string_view> utf8_lines) {
+  std::string log;
+  for (std::string_view line : utf8_lines) {
+    log += sjis(line);
+    log += "\r\n";
+  }
+  return log;
+}
+
+struct RunResult {
+  int status = 0;
+  std::string console;  // as written, with CR LF line ends
+  std::string file;     // the output file's bytes (empty without -F)
+};
+
+// Runs the whole scan over `log` in memory.  The output file receives
+// records when options.write_file is set.
+inline RunResult convert_in_memory(const RunOptions& options, std::string_view log) {
+  MemorySource source(log);
+  MemorySink console_sink;
+  MemorySink file_sink;
+  TextWriter console(console_sink);
+  TextWriter file(file_sink);
+  RunResult result;
+  result.status = convert(options, source, console, options.write_file ? &file : nullptr);
+  result.console = console_sink.bytes();
+  result.file = file_sink.bytes();
+  return result;
+}
+
+// Text with LF line ends turned into the CR LF that the writer produces.
+inline std::string crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace tolvane::testing
+
+#endif  // TOLVANE_TESTING_CAPTURE_FIXTURE_H_
