@@ -32,6 +32,22 @@ std::size_t bounded_length(const char* text, std::size_t limit) {
   return length;
 }
 
+// Folds the two-byte character `lead`, `trail` into `out`; gives the
+// number of bytes written, 1 or 2.
+std::size_t fold_pair(char lead, char trail, char* out) {
+  const std::uint16_t code = static_cast<std::uint16_t>(
+      (static_cast<unsigned char>(lead) << 8) |
+      static_cast<unsigned char>(trail));
+  const std::uint16_t half = to_half_width(code);
+  if (half <= 0xFF) {
+    out[0] = to_upper(static_cast<unsigned char>(half));
+    return 1;
+  }
+  out[0] = lead;
+  out[1] = trail;
+  return 2;
+}
+
 // Folds the first `length` bytes of `title` and terminates the result.
 // Folding never lengthens the text, so at most length + 1 bytes are
 // written.
@@ -40,24 +56,14 @@ void fold_bytes(const char* title, std::size_t length, char* folded) {
   std::size_t in = 0;
   while (in < length) {
     const auto byte = static_cast<unsigned char>(title[in]);
-    if (!is_lead_byte(byte)) {
+    if (is_lead_byte(byte) && in + 1 < length) {
+      out += fold_pair(title[in], title[in + 1], folded + out);
+      in += 2;
+    } else {
+      // A lead byte at the very end has no partner; like every byte
+      // above 0x7F it is copied as it is.
       folded[out++] = to_upper(byte);
       in += 1;
-    } else if (in + 1 == length) {
-      // Its partner would be the end of the text: no full-width form.
-      folded[out++] = title[in];
-      in += 1;
-    } else {
-      const auto trail = static_cast<unsigned char>(title[in + 1]);
-      const std::uint16_t half = to_half_width(
-          static_cast<std::uint16_t>((byte << 8) | trail));
-      if (half <= 0xFF) {
-        folded[out++] = to_upper(static_cast<unsigned char>(half));
-      } else {
-        folded[out++] = title[in];
-        folded[out++] = title[in + 1];
-      }
-      in += 2;
     }
   }
   folded[out] = '\0';

@@ -1,7 +1,6 @@
 #include "scan/reply_reference.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,31 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "testing/capture_fixture.h"
+
 namespace tolvane {
 namespace {
 
-// The code page 932 bytes of `utf8`, so that titles can be written
-// readably here.
-std::string sjis(std::string_view utf8) {
-  iconv_t converter = iconv_open("CP932", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "iconv has no UTF-8 to CP932 converter";
-    return {};
-  }
-  std::string out(utf8.size() + 1, '\0');  // CP932 is never longer.
-  char* in_at = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* out_at = out.data();
-  std::size_t out_left = out.size();
-  if (iconv(converter, &in_at, &in_left, &out_at, &out_left) ==
-          static_cast<std::size_t>(-1) ||
-      in_left != 0) {
-    ADD_FAILURE() << "iconv cannot convert \"" << utf8 << "\"";
-  }
-  iconv_close(converter);
-  out.resize(out.size() - out_left);
-  return out;
-}
+using ::tolvane::testing::sjis;
 
 // Folds into a buffer of exactly strlen(title) + 1 bytes, so that the
 // address sanitizer sees any write past the promised size.

@@ -1,37 +1,17 @@
 #include "text/sjis.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "testing/capture_fixture.h"
+
 namespace tolvane {
 namespace {
 
-// The code page 932 bytes of `utf8`, by the C library's converter, which
-// knows nothing of our table.
-std::string to_cp932(std::string_view utf8) {
-  iconv_t converter = iconv_open("CP932", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "iconv has no UTF-8 to CP932 converter";
-    return {};
-  }
-  std::string out(utf8.size() + 1, '\0');  // CP932 is never longer.
-  char* in_at = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* out_at = out.data();
-  std::size_t out_left = out.size();
-  if (iconv(converter, &in_at, &in_left, &out_at, &out_left) ==
-          static_cast<std::size_t>(-1) ||
-      in_left != 0) {
-    ADD_FAILURE() << "iconv cannot convert \"" << utf8 << "\"";
-  }
-  iconv_close(converter);
-  out.resize(out.size() - out_left);
-  return out;
-}
+using ::tolvane::testing::sjis;
 
 // UTF-8 of a character of the Basic Multilingual Plane.
 std::string utf8_of(char32_t c) {
@@ -69,11 +49,12 @@ std::uint16_t two_byte_code(const std::string& bytes) {
       static_cast<unsigned char>(bytes[1]));
 }
 
+// iconv knows nothing of our table, so it checks every entry independently.
 TEST(FullWidthTableTest, EveryEntryIsTheCodePageFormOfItsCharacter) {
   for (char32_t ascii = 0x20; ascii <= 0x7E; ++ascii) {
-    SCOPED_TRACE(testing::Message() << "ASCII 0x" << std::hex
+    SCOPED_TRACE(::testing::Message() << "ASCII 0x" << std::hex
                                     << static_cast<int>(ascii));
-    const std::string bytes = to_cp932(utf8_of(full_width_form(ascii)));
+    const std::string bytes = sjis(utf8_of(full_width_form(ascii)));
     ASSERT_EQ(bytes.size(), 2u);
     EXPECT_EQ(kFullWidthTable[ascii - 0x20], two_byte_code(bytes));
   }
