@@ -42,7 +42,7 @@ int read_width(const unsigned char*& format) {
 Step convert_int(const unsigned char*& input, int width, std::int32_t& value) {
   const unsigned char* in = skip_spaces(input);
   if (*in == '\0') return Step::kInputEnded;
-  // A width of 0 stands for "no limit"; the count never reaches -1.
+  // No width means no limit: counting down from -1 never reaches 0.
   int left = width > 0 ? width : -1;
   bool negative = false;
   if (*in == '+' || *in == '-') {

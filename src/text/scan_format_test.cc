@@ -95,8 +95,13 @@ std::string printable(std::string_view text) {
 }
 
 std::string describe(const Result& r) {
-  std::string out = "count " + std::to_string(r.count) + ", values";
-  for (std::int32_t v : r.values) out += " " + std::to_string(v);
+  std::string out = "count ";
+  out += std::to_string(r.count);
+  out += ", values";
+  for (std::int32_t v : r.values) {
+    out += ' ';
+    out += std::to_string(v);
+  }
   return out;
 }
 
@@ -216,11 +221,12 @@ const char* const kTrickyInputs[] = {
     "00123  94-05-14 21:07:45 ABCD0001  title\r\n", "00123  ", "00123  94",
     "00123  94-", "00123  94-05-14 ", "00123  94-05-14 21:", "123456  94-05",
     "-0012  94-05", "00123  -94-05", "00123  +9-05",
-    " 6\x94N 5\x8C\x8E" "14\x93\xFA   21\x8E\x9E  7\x95\xAA  3",
-    "6\x94N5\x8C\x8E" "14\x93\xFA" "21\x8E\x9E" "7\x95\xAA" "3",
+    // Literals split where a digit follows a \x escape.
+    (" 6\x94N 5\x8C\x8E" "14\x93\xFA   21\x8E\x9E  7\x95\xAA  3"),
+    ("6\x94N5\x8C\x8E" "14\x93\xFA" "21\x8E\x9E" "7\x95\xAA" "3"),
     " 6\x94N", " 6\x94", " 6\x94N\x8C\x8E", "123\x94N", "12\x94N1234",
-    "\x94N", "\x82\xB2\x97\x98", "\x80", "\xA0" "1", "\x85" "1", "1\xFF",
-    "12\0:34", "00123  94-05-14\0 21:07:45", "\0" "123",
+    "\x94N", "\x82\xB2\x97\x98", "\x80", ("\xA0" "1"), ("\x85" "1"), "1\xFF",
+    "12\0:34", "00123  94-05-14\0 21:07:45", ("\0" "123"),
     "9999999999", "-2147483648", "2147483647", "2147483648", "4294967295",
     "1:99999999999:3", "01/4294967296",
 };
@@ -246,7 +252,7 @@ const char* const kSampleLines[] = {
     "03/12",
     "01/999\n",
     "94-05-14 21:07:45",
-    " 6\x94N 5\x8C\x8E" "14\x93\xFA   21\x8E\x9E  7\x95\xAA  3\r\n",
+    (" 6\x94N 5\x8C\x8E" "14\x93\xFA   21\x8E\x9E  7\x95\xAA  3\r\n"),
     "12\x94N12\x8C\x8E 31\x93\xFA    0\x8E\x9E 59\x95\xAA 59",
     " Access to \"J&P HOTLINE\"\r\n",
     "\x94\xD4\x8D\x86\x82\xDC\x82\xBD\x82\xCD ( [RET] ) =",
