@@ -9,28 +9,12 @@ namespace {
 
 constexpr char kEndOfFile = 0x1A;  // DOS text mode ends the file here
 
-// Shortens `size` so that [p, p + size) stops before the first `byte`.
-std::size_t stop_before(const char* p, std::size_t size, char byte) {
-  const void* found = std::memchr(p, byte, size);
-  return found == nullptr ? size : static_cast<const char*>(found) - p;
-}
-
-// The length of the leading run of bytes that text mode delivers as they
-// are and that cannot end the line.  memchr keeps the common case (a run of
-// text up to a CR LF) fast; lines are short, so the repeated scans are cheap.
-std::size_t ordinary_run(const char* p, std::size_t size) {
-  size = stop_before(p, size, '\n');
-  size = stop_before(p, size, '\r');
-  return stop_before(p, size, kEndOfFile);
-}
-
 }  // namespace
 
 // One byte beyond the read size holds a CR carried over from the previous
 // fill, so that even a buffer of one byte can see what follows the CR.
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
-    : source_(source),
-      capacity_(std::max<std::size_t>(buffer_size, 1)) {
+    : source_(source), capacity_(std::max<std::size_t>(buffer_size, 1)) {
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + 1);
 }
 
@@ -40,25 +24,7 @@ std::size_t LineReader::read_line(char* dst, std::size_t limit) {
   std::size_t count = 0;
   bool line_ended = false;
   while (count < room && !line_ended && has_bytes()) {
-    const char* next = buffer_.get() + begin_;
-    const std::size_t window = std::min(end_ - begin_, room - count);
-    const std::size_t run = ordinary_run(next, window);
-    std::memcpy(dst + count, next, run);
-    count += run;
-    begin_ += run;
-    if (run == window) continue;  // piece full, or buffer used up
-
-    const char special = buffer_[begin_];
-    if (special == kEndOfFile) {
-      stopped_ = true;
-    } else if (special == '\n') {
-      dst[count++] = '\n';
-      ++begin_;
-      line_ended = true;
-    } else if (can_look_past_cr()) {
-      dst[count] = take_cr();
-      line_ended = dst[count++] == '\n';
-    }
+    count += copy_run(dst + count, room - count, line_ended);
   }
   dst[count] = '\0';
   return count;
@@ -70,11 +36,11 @@ Position LineReader::tell() const {
 
 bool LineReader::seek(Position position) {
   if (io_error_) return false;
-  // Any seek may move before the 0x1A, so reading resumes and meets the
-  // 0x1A again if it comes to it.
-  stopped_ = false;
+  // Within the buffer, up to its first 0x1A, no system call is needed.
+  // Beyond a 0x1A the buffer is refilled from there, so that eof_mark_
+  // always lies at or after the read position.
   if (position >= buffer_start_ &&
-      static_cast<std::size_t>(position - buffer_start_) <= end_) {
+      static_cast<std::size_t>(position - buffer_start_) <= eof_mark_) {
     begin_ = static_cast<std::size_t>(position - buffer_start_);
     return true;
   }
@@ -83,35 +49,57 @@ bool LineReader::seek(Position position) {
     return false;
   }
   buffer_start_ = position;
-  begin_ = end_ = 0;
+  begin_ = end_ = eof_mark_ = 0;
   source_at_end_ = false;
   return true;
 }
 
-// True when a byte is ready at begin_ for delivery.
+// True when copy_run can deliver at least one byte: the buffer holds bytes
+// before the 0x1A, and a CR among them is not left waiting for the byte
+// that decides whether it starts a CR LF.
 bool LineReader::has_bytes() {
-  if (stopped_ || io_error_) return false;
-  if (begin_ < end_) return true;
-  return !source_at_end_ && refill();
-}
-
-// A CR is at begin_.  True once the byte after it is buffered or known not
-// to exist; false on an I/O error, which leaves the CR undelivered.
-bool LineReader::can_look_past_cr() {
-  if (begin_ + 1 < end_ || source_at_end_) return true;
-  refill();
-  return !io_error_;
-}
-
-// Consumes the CR at begin_ and returns what text mode makes of it: a LF
-// when a LF follows (consuming that too), else the CR as a data byte.
-char LineReader::take_cr() {
-  if (begin_ + 1 < end_ && buffer_[begin_ + 1] == '\n') {
-    begin_ += 2;
-    return '\n';
+  for (;;) {
+    if (io_error_ || at_eof_mark()) return false;
+    const std::size_t ready = end_ - begin_;
+    if (ready > 1 || source_at_end_) return ready > 0;
+    if (ready == 1 && buffer_[begin_] != '\r') return true;
+    if (!refill()) return !io_error_ && begin_ < end_;
   }
-  ++begin_;
-  return '\r';
+}
+
+// Copies the next stretch of the piece to dst: at most `room` bytes as text
+// mode delivers them, ending after a line feed, before the 0x1A or at the
+// end of the buffer.  Returns the bytes stored; sets line_ended after a LF.
+//
+// A lone CR is a data byte and so needs no search of its own: only a CR
+// directly before a LF changes what is delivered.
+std::size_t LineReader::copy_run(char* dst, std::size_t room,
+                                 bool& line_ended) {
+  const char* raw = buffer_.get() + begin_;
+  // One byte beyond `room`, since a CR LF takes two bytes to deliver one.
+  const std::size_t window = std::min(eof_mark_ - begin_, room + 1);
+  if (const void* lf = std::memchr(raw, '\n', window)) {
+    const std::size_t at = static_cast<const char*>(lf) - raw;
+    const bool crlf = at > 0 && raw[at - 1] == '\r';
+    const std::size_t stored = crlf ? at : at + 1;
+    if (stored <= room) {
+      std::memcpy(dst, raw, stored - 1);
+      dst[stored - 1] = '\n';
+      begin_ += at + 1;
+      line_ended = true;
+      return stored;
+    }
+    // The LF is the byte after a full piece: it comes with the next read.
+  }
+  std::size_t take = std::min(window, room);
+  // A CR as the last byte of the buffer may be the first half of a CR LF;
+  // it waits for the refill.
+  if (take == end_ - begin_ && !source_at_end_ && raw[take - 1] == '\r') {
+    --take;
+  }
+  std::memcpy(dst, raw, take);
+  begin_ += take;
+  return take;
 }
 
 // Reads the next block from the source.  The unconsumed tail (at most the
@@ -123,16 +111,21 @@ bool LineReader::refill() {
   begin_ = 0;
   end_ = kept;
   const std::ptrdiff_t got = source_.read(buffer_.get() + kept, capacity_);
-  if (got < 0) {
-    io_error_ = true;
-    return false;
-  }
-  if (got == 0) {
+  if (got > 0) {
+    end_ += static_cast<std::size_t>(got);
+  } else if (got == 0) {
     source_at_end_ = true;
-    return false;
+  } else {
+    io_error_ = true;
   }
-  end_ += static_cast<std::size_t>(got);
-  return true;
+  find_eof_mark();
+  return got > 0;
+}
+
+// One search per fill finds the 0x1A, so that lines need not look for it.
+void LineReader::find_eof_mark() {
+  const void* mark = std::memchr(buffer_.get(), kEndOfFile, end_);
+  eof_mark_ = mark ? static_cast<const char*>(mark) - buffer_.get() : end_;
 }
 
 }  // namespace tolvane

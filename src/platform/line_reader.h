@@ -39,9 +39,10 @@ class LineReader {
 
  private:
   bool has_bytes();
-  bool can_look_past_cr();
-  char take_cr();
+  std::size_t copy_run(char* dst, std::size_t room, bool& line_ended);
   bool refill();
+  void find_eof_mark();
+  bool at_eof_mark() const { return begin_ == eof_mark_ && eof_mark_ < end_; }
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
@@ -49,8 +50,8 @@ class LineReader {
   Position buffer_start_ = 0;  // file offset of buffer_[0]
   std::size_t begin_ = 0;      // next byte to deliver
   std::size_t end_ = 0;        // bytes valid in buffer_
+  std::size_t eof_mark_ = 0;   // the first 0x1A in buffer_, or end_
   bool source_at_end_ = false;
-  bool stopped_ = false;  // a 0x1A was met at the read position
   bool io_error_ = false;
 };
 

@@ -192,6 +192,42 @@ TEST(LineReaderTest, EofMarkStopsReadsUntilASeekBack) {
   EXPECT_EQ(read_piece(reader, kScanLimit), "");
 }
 
+TEST(LineReaderTest, SeekToAnyRawOffsetReadsFromThere) {
+  // Offsets that tell never gives, as lseek and read would see them: the
+  // LF half of a CR LF is a line end of its own, and past the 0x1A the
+  // bytes after it are read.
+  const std::string log = "ab\r\ncd\x1A" "ef\r\ngh";
+  struct Case {
+    Position at;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {3, {"\n", "cd"}},
+      {6, {}},
+      {7, {"ef\n", "gh"}},
+      {8, {"f\n", "gh"}},
+      {10, {"\n", "gh"}},
+      // Back before the 0x1A, which ends the log again.
+      {0, {"ab\n", "cd"}},
+  };
+  for (std::size_t buffer_size : kBufferSizes) {
+    MemorySource source(log);
+    LineReader reader(source, buffer_size);
+    // Read up to the 0x1A first, so that the seeks start from a full buffer.
+    read_all(reader, kScanLimit);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message()
+                   << "at " << c.at << ", buffer " << buffer_size);
+      ASSERT_TRUE(reader.seek(c.at));
+      std::vector<std::string> pieces;
+      for (const Piece& piece : read_all(reader, kScanLimit)) {
+        pieces.push_back(piece.text);
+      }
+      EXPECT_EQ(pieces, c.pieces);
+    }
+  }
+}
+
 TEST(LineReaderTest, MixedLimitsShareOnePosition) {
   // The scan reads 81-byte pieces while message capture reads 383-byte ones
   // from the same reader.
