@@ -1,0 +1,174 @@
+// Reading the command line: options after "-" or "/", letter folding, the
+// last option winning, -F with and without a name, and the log name.
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace tolvane {
+namespace {
+
+using Action = CommandLine::Action;
+
+CommandLine parse(const std::vector<std::string>& args,
+                  SlashPathTest slash_path_is_log = nullptr) {
+  std::vector<std::string> owned = {"tolvane"};
+  owned.insert(owned.end(), args.begin(), args.end());
+  std::vector<const char*> argv;
+  for (const std::string& a : owned) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return parse_command_line(static_cast<int>(owned.size()), argv.data(), slash_path_is_log);
+}
+
+// The five flags as a string, F T A R V, each 1 or 0: a mismatch shows at once.
+std::string flags(const RunOptions& o) {
+  std::string s;
+  for (bool b : {o.write_file, o.titles_to_console, o.all_to_console, o.track_replies,
+                 o.virtual_format}) {
+    s += b ? '1' : '0';
+  }
+  return s;
+}
+
+std::string shown(const std::optional<std::string>& name) {
+  return name ? "\"" + *name + "\"" : "none";
+}
+
+TEST(OptionsTest, NoArgumentsIsUsage) {
+  const char* argv[] = {"tolvane", nullptr};
+  EXPECT_EQ(parse_command_line(1, argv, nullptr).action, Action::kUsage);
+}
+
+TEST(OptionsTest, Arguments) {
+  const std::optional<std::string> none;
+  struct Row {
+    std::vector<std::string> args;
+    Action action;
+    const char* flags;  // write_file, titles, all, replies, virtual
+    std::optional<std::string> log;
+    std::optional<std::string> output;
+  };
+  const Row rows[] = {
+      {{"day1.log"}, Action::kConvert, "01000", "day1.log", none},
+      {{"-A"}, Action::kConvert, "01100", none, none},
+      // Letters are folded; the last option that touches a flag wins.
+      {{"day1.log", "-a"}, Action::kConvert, "01100", "day1.log", none},
+      {{"day1.log", "-A", "-S"}, Action::kConvert, "00000", "day1.log", none},
+      {{"day1.log", "-S", "-A"}, Action::kConvert, "01100", "day1.log", none},
+      {{"day1.log", "-A", "-t"}, Action::kConvert, "01000", "day1.log", none},
+      {{"day1.log", "-S", "-T"}, Action::kConvert, "01000", "day1.log", none},
+      {{"-r", "day1.log"}, Action::kConvert, "01010", "day1.log", none},
+      {{"day1.log", "-V"}, Action::kConvert, "01011", "day1.log", none},
+      {{"day1.log", "-V", "-S"}, Action::kConvert, "00011", "day1.log", none},
+      {{"day1.log", "-Vfoo"}, Action::kConvert, "01011", "day1.log", none},
+      {{"day1.log", "-Axyz"}, Action::kConvert, "01100", "day1.log", none},
+      // Nothing turns write_file, track_replies or virtual_format off.
+      {{"day1.log", "-F", "-V", "-S", "-T", "-R"}, Action::kConvert, "11011", "day1.log", none},
+      // -F: the rest of the argument, case kept, or none.
+      {{"day1.log", "-Fout.txt"}, Action::kConvert, "11000", "day1.log", "out.txt"},
+      {{"-fOut.Txt", "day1.log"}, Action::kConvert, "11000", "day1.log", "Out.Txt"},
+      {{"day1.log", "-Fa.txt", "-F"}, Action::kConvert, "11000", "day1.log", none},
+      {{"day1.log", "-F", "-Fb.txt"}, Action::kConvert, "11000", "day1.log", "b.txt"},
+      {{"day1.log", "-Fa.txt", "-Fb.txt"}, Action::kConvert, "11000", "day1.log", "b.txt"},
+      {{"day1.log", "-F", "out.txt"}, Action::kConvert, "11000", "out.txt", none},
+      {{"day1.log", "-F-A"}, Action::kConvert, "11000", "day1.log", "-A"},
+      // Ignored: a lone "-" or "/", other letters, bytes that are no letters.
+      {{"day1.log", "-", "/", "-X", "-Z9", "-\xe1", "-1"}, Action::kConvert, "01000", "day1.log", none},
+      // The DOS rule: every argument that begins with "/" is an option.
+      {{"day1.log", "/A"}, Action::kConvert, "01100", "day1.log", none},
+      {{"day1.log", "/fout"}, Action::kConvert, "11000", "day1.log", "out"},
+      {{"/tmp/day1.log"}, Action::kConvert, "01000", none, none},
+      {{"/a/day1.log"}, Action::kConvert, "01100", none, none},
+      // Several names: the last one is the log.
+      {{"a.log", "b.log", "-S", "c.log"}, Action::kConvert, "00000", "c.log", none},
+      {{""}, Action::kConvert, "01000", "", none},
+      // -? stops the reading at once, wherever it stands.
+      {{"missing.log", "-?"}, Action::kUsage, "01000", "missing.log", none},
+      {{"-?", "-A", "day1.log"}, Action::kUsage, "01000", none, none},
+      {{"day1.log", "/?"}, Action::kUsage, "01000", "day1.log", none},
+      {{"day1.log", "-?xyz"}, Action::kUsage, "01000", "day1.log", none},
+      // --help and --version act where they stand, as -? does.
+      {{"--help"}, Action::kHelp, "01000", none, none},
+      {{"day1.log", "--version", "-?"}, Action::kVersion, "01000", "day1.log", none},
+      {{"-?", "--help"}, Action::kUsage, "01000", none, none},
+      {{"--version", "--help"}, Action::kVersion, "01000", none, none},
+      // Only the exact arguments; anything else after "--" is letter "-".
+      {{"day1.log", "--helpme", "--HELP", "--version2"}, Action::kConvert, "01000", "day1.log", none},
+  };
+  for (const Row& row : rows) {
+    std::string trace;
+    for (const std::string& a : row.args) trace += "[" + a + "] ";
+    SCOPED_TRACE(trace);
+    const CommandLine line = parse(row.args);
+    EXPECT_EQ(line.action, row.action);
+    EXPECT_EQ(flags(line.options), row.flags);
+    EXPECT_EQ(shown(line.log_name), shown(row.log));
+    EXPECT_EQ(shown(line.output_name), shown(row.output));
+  }
+}
+
+// On POSIX an argument that begins with "/" and names an existing file
+// that is not a directory is the log name; other such arguments are options.
+class OptionsPosixTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::TempDir() + "tolvane_options_XXXXXX";
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir_ = std::filesystem::absolute(name).string();
+    log_ = dir_ + "/day1.log";
+    std::ofstream(log_) << "log\r\n";
+    ASSERT_EQ(dir_[0], '/');
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string dir_;
+  std::string log_;
+};
+
+TEST_F(OptionsPosixTest, ExistingAbsolutePathIsTheLog) {
+  const std::optional<std::string> none;
+  struct Row {
+    std::vector<std::string> args;
+    Action action;
+    const char* flags;  // nullptr: not checked
+    std::optional<std::string> log;
+    std::optional<std::string> output;
+  };
+  const Row rows[] = {
+      {{log_}, Action::kConvert, "01000", log_, none},
+      {{log_, "/A"}, Action::kConvert, "01100", log_, none},
+      {{"/S", log_, "/Fout"}, Action::kConvert, "10000", log_, "out"},
+      {{log_, "/"}, Action::kConvert, "01000", log_, none},
+      {{log_, "/?"}, Action::kUsage, "01000", log_, none},
+      // A directory, or a path that names nothing, stays an option, whose
+      // letter is the byte after the "/" ("/absent/..." is -A).
+      {{dir_}, Action::kConvert, nullptr, none, none},
+      {{log_, dir_ + "/missing.log"}, Action::kConvert, nullptr, log_, none},
+      {{"/absent/day1.log", log_}, Action::kConvert, "01100", log_, none},
+  };
+  for (const Row& row : rows) {
+    std::string trace;
+    for (const std::string& a : row.args) trace += "[" + a + "] ";
+    SCOPED_TRACE(trace);
+    const CommandLine line = parse(row.args, names_existing_file);
+    EXPECT_EQ(line.action, row.action);
+    if (row.flags != nullptr) {
+      EXPECT_EQ(flags(line.options), row.flags);
+    }
+    EXPECT_EQ(shown(line.log_name), shown(row.log));
+    EXPECT_EQ(shown(line.output_name), shown(row.output));
+  }
+  // Under the DOS rule the same existing path is an option.
+  EXPECT_FALSE(parse({log_}, nullptr).log_name.has_value());
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,284 @@
+// The whole program over real files: the usage text, the start-up
+// messages and exit statuses, the output file's name and its appending.
+#include "cli/run.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/byte_sink.h"
+#include "testing/capture_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using ::tolvane::testing::capture;
+using ::tolvane::testing::crlf;
+using ::tolvane::testing::sjis;
+using ::tolvane::testing::utf8;
+
+// Keeps every write apart, so that a test can tell how a text was written.
+class RecordingSink final : public ByteSink {
+ public:
+  bool write(const char* data, std::size_t size) override {
+    writes.emplace_back(data, size);
+    return true;
+  }
+  std::string bytes() const {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
+  std::vector<std::string> writes;
+};
+
+// The usage text as the user sees it, written out here by hand.
+std::string usage_text() {
+  return crlf(sjis(
+      "\atolvane 1.0.0  by the tolvane project\n"
+      "  J&P HOTLINE → PC-VAN ログファイル変換\n"
+      "    使用方法: tolvane logfile [-option -option ..]\n"
+      "      options\n"
+      "        -Ffilename  出力ファイルの指定\n"
+      "        -S          標準出力への表示を抑制\n"
+      "        -T          標準出力へタイトルを表示(デフォルト)\n"
+      "        -A          標準出力へ全結果を表示\n"
+      "        -R          コメント関係を追跡\n"
+      "        -V          VUEBOX virtual formatを出力\n"));
+}
+
+std::string no_log_name_message() { return crlf(sjis("\aログファイル名を指定してください.\n")); }
+
+std::string log_open_message(const std::string& name) {
+  return crlf(sjis("\aログファイル \"") + name + sjis("\" をオープンできません.\n"));
+}
+
+std::string output_open_message(const std::string& name) {
+  return crlf(sjis("\a出力ファイル \"") + name + sjis("\" をオープンできません.\n"));
+}
+
+// One corner message: 123 with two body lines before the next list header.
+const std::string& message_log() {
+  static const std::string log = capture(
+      {"＊＊＊　コーナーコマンド　＊＊＊", "番号  　受信日　 受信時   送信者    タイトル",
+       "00123  94-05-14 21:07:45 ABCD0001  こんにちは", "", "body1", "body2",
+       "番号  　受信日　 受信時   送信者    タイトル"});
+  return log;
+}
+
+// Its header: the line count is 2 + the two body lines, less one.
+std::string message_header() {
+  return crlf(sjis("#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (  3)\n"
+                   "こんにちは\n★内容\n"));
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::TempDir() + "tolvane_run_XXXXXX";
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir_ = std::filesystem::absolute(name).string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // The same file by a relative path: an absolute path that names no
+  // existing file is taken for an option.
+  std::string relative(const std::string& name) const {
+    return std::filesystem::relative(path(name)).string();
+  }
+
+  void write_file(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+
+  std::string file_bytes(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "tolvane");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    console_ = RecordingSink();
+    return run_tolvane(static_cast<int>(args.size()), argv.data(), console_);
+  }
+
+  std::string console() const { return console_.bytes(); }
+
+  std::string dir_;
+  RecordingSink console_;
+};
+
+TEST_F(RunTest, UsageText) {
+  const std::string usage = usage_text();
+  ASSERT_EQ(std::count(usage.begin(), usage.end(), '\n'), 10);
+
+  EXPECT_EQ(run({}), -1);
+  EXPECT_EQ(utf8(console()), utf8(usage));
+  EXPECT_EQ(console_.writes.size(), 1u);  // written whole, in one write
+
+  EXPECT_EQ(run({"-?"}), -1);
+  EXPECT_EQ(console(), usage);
+  EXPECT_EQ(run({"/?"}), -1);
+  EXPECT_EQ(console(), usage);
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(console(), usage);
+  EXPECT_EQ(console_.writes.size(), 1u);
+}
+
+TEST_F(RunTest, Version) {
+  EXPECT_EQ(run({"--version"}), 0);
+  EXPECT_EQ(console(), "tolvane 1.0.0\r\n");
+  EXPECT_EQ(run({relative("missing.log"), "--version", "-?"}), 0);
+  EXPECT_EQ(console(), "tolvane 1.0.0\r\n");
+}
+
+// -? acts before any file is opened: a missing log gives the usage text,
+// and the output file named before it is not created.
+TEST_F(RunTest, UsageOptionOpensNothing) {
+  EXPECT_EQ(run({relative("missing.log"), "-F" + path("out.txt"), "-?"}), -1);
+  EXPECT_EQ(console(), usage_text());
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(RunTest, NoLogName) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-A"}, {"-F" + path("out.txt"), "-S"}, {"/A", "-"}}) {
+    EXPECT_EQ(run(args), -1);
+    EXPECT_EQ(console(), no_log_name_message());
+    EXPECT_EQ(console_.writes.size(), 1u);
+  }
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(RunTest, LogCannotBeOpened) {
+  const std::string missing = relative("missing.log");
+  ASSERT_NE(missing[0], '/');
+  EXPECT_EQ(run({missing, "-F" + path("out.txt")}), -1);
+  EXPECT_EQ(utf8(console()), utf8(log_open_message(missing)));
+  EXPECT_TRUE(files().empty());  // the output file is not opened
+
+  // A directory is no log; named by an absolute path it is not even taken
+  // for one, but for an option.
+  EXPECT_EQ(run({"."}), -1);
+  EXPECT_EQ(console(), log_open_message("."));
+  EXPECT_EQ(run({missing, dir_}), -1);
+  EXPECT_EQ(console(), log_open_message(missing));
+
+  // With several names the last one is opened, whatever came before.
+  write_file("day1.log", message_log());
+  EXPECT_EQ(run({path("day1.log"), missing}), -1);
+  EXPECT_EQ(console(), log_open_message(missing));
+  EXPECT_EQ(run({missing, path("day1.log")}), 0);
+  EXPECT_EQ(console(), message_header());
+
+  // The same missing log by its absolute path is an option (its second
+  // byte is the letter), so the command line holds no log name.
+  EXPECT_EQ(run({path("missing.log")}), -1);
+  EXPECT_EQ(console(), no_log_name_message());
+}
+
+TEST_F(RunTest, OutputCannotBeOpened) {
+  write_file("day1.log", message_log());
+  const std::string output = path("no/such/dir/out.txt");
+  EXPECT_EQ(run({path("day1.log"), "-F" + output}), -1);
+  EXPECT_EQ(utf8(console()), utf8(output_open_message(output)));
+
+  // A derived name that cannot be opened is reported as derived.
+  std::filesystem::create_directory(path("day2.j&p"));
+  write_file("day2.log", message_log());
+  EXPECT_EQ(run({path("day2.log"), "-F"}), -1);
+  EXPECT_EQ(console(), output_open_message(path("day2.j&p")));
+}
+
+TEST_F(RunTest, DerivedOutputNames) {
+  write_file("DAY1.LOG", message_log());
+  write_file("VERYLONGNAME.TXT", message_log());
+  write_file("out.txt", message_log());
+  struct Row {
+    std::vector<std::string> args;
+    const char* output;
+  };
+  const Row rows[] = {
+      {{path("DAY1.LOG"), "-F"}, "DAY1.j&p"},
+      {{"-F", "-V", path("DAY1.LOG")}, "DAY1.vf"},
+      {{path("VERYLONGNAME.TXT"), "-f"}, "VERYLONG.j&p"},
+      {{path("DAY1.LOG"), "-F" + path("a.txt"), "-F"}, "DAY1.j&p"},
+      // "-F out.txt": no name after -F, and out.txt is the log.
+      {{path("DAY1.LOG"), "-F", path("out.txt")}, "out.j&p"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.output);
+    EXPECT_EQ(run(row.args), 0);
+    EXPECT_TRUE(exists(row.output));
+    EXPECT_FALSE(exists("a.txt"));
+    std::filesystem::remove(path(row.output));
+  }
+}
+
+TEST_F(RunTest, OutputNameKeepsItsCase) {
+  write_file("day1.log", message_log());
+  EXPECT_EQ(run({path("day1.log"), "-f" + path("Out.Txt")}), 0);
+  EXPECT_EQ(files(), (std::vector<std::string>{"Out.Txt", "day1.log"}));
+}
+
+// The output file is appended to: what it held stays in front.
+TEST_F(RunTest, ExistingOutputFileKeepsItsContent) {
+  write_file("day1.log", message_log());
+  write_file("records.txt", "EXISTING\r\n");
+  EXPECT_EQ(run({path("day1.log"), "-F" + path("records.txt")}), 0);
+  EXPECT_EQ(console(), message_header());
+  const std::string record = message_header() + "body1\r\n";
+  EXPECT_EQ(utf8(file_bytes("records.txt")), utf8("EXISTING\r\n" + record));
+
+  EXPECT_EQ(run({path("day1.log"), "-S", "-F" + path("records.txt")}), 0);
+  EXPECT_EQ(console(), "");
+  EXPECT_EQ(file_bytes("records.txt"), "EXISTING\r\n" + record + record);
+}
+
+// A log without records still creates the output file, empty.
+TEST_F(RunTest, OutputFileWithoutRecords) {
+  write_file("empty.log", "");
+  EXPECT_EQ(run({path("empty.log"), "-F"}), 0);
+  EXPECT_EQ(console(), "");
+  EXPECT_TRUE(exists("empty.j&p"));
+  EXPECT_EQ(file_bytes("empty.j&p"), "");
+}
+
+// On POSIX the log is named by an absolute path, which begins with "/";
+// "/A" beside it is still the option.
+TEST_F(RunTest, AbsolutePathAndSlashOptions) {
+  write_file("day1.log", message_log());
+  ASSERT_EQ(path("day1.log")[0], '/');
+  EXPECT_EQ(run({path("day1.log"), "/A"}), 0);
+  EXPECT_EQ(console(), message_header() + "body1\r\n");
+  EXPECT_EQ(run({"/S", path("day1.log"), "/F"}), 0);
+  EXPECT_EQ(console(), "");
+  EXPECT_EQ(file_bytes("day1.j&p"), message_header() + "body1\r\n");
+}
+
+}  // namespace
+}  // namespace tolvane
