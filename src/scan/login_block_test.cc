@@ -1,0 +1,415 @@
+// Logins: the login screen, the login time and the announcements, run
+// through the scan from the login mark on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/output.h"
+#include "platform/byte_sink.h"
+#include "platform/byte_source.h"
+#include "platform/line_reader.h"
+#include "platform/text_writer.h"
+#include "scan/context.h"
+#include "scan/scan_loop.h"
+#include "testing/capture_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using testing::crlf;
+using testing::sjis;
+using Lines = std::vector<std::string>;
+
+RunOptions options_from(std::string_view flags) {
+  RunOptions o;
+  for (std::size_t i = 0; i + 1 < flags.size(); ++i) {
+    if (flags[i] != '-') continue;
+    switch (flags[i + 1]) {
+      case 'F': o.write_file = true; break;
+      case 'S': o.titles_to_console = false; o.all_to_console = false; break;
+      case 'T': o.titles_to_console = true; o.all_to_console = false; break;
+      case 'A': o.titles_to_console = true; o.all_to_console = true; break;
+      case 'R': o.track_replies = true; break;
+      case 'V': o.virtual_format = true; o.track_replies = true; break;
+    }
+  }
+  return o;
+}
+
+std::string capture_of(const Lines& lines) {
+  std::string log;
+  for (const std::string& line : lines) log += sjis(line) + "\r\n";
+  return log;
+}
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Harness {
+  Harness(const Lines& lines, RunOptions run_options)
+      : log(capture_of(lines)),
+        options(run_options),
+        source(log),
+        reader(source),
+        console(console_sink),
+        file(file_sink),
+        out(console, &file),
+        ctx(options, reader, out) {}
+
+  void scan() { run_scan(ctx); }
+  std::string console_bytes() const { return console_sink.bytes(); }
+  std::string file_bytes() const { return file_sink.bytes(); }
+
+  std::string log;
+  RunOptions options;
+  MemorySource source;
+  LineReader reader;
+  MemorySink console_sink;
+  MemorySink file_sink;
+  TextWriter console;
+  TextWriter file;
+  Output out;
+  Context ctx;
+};
+
+const std::string kLoginMark = " Access to \"J&P HOTLINE\"";
+const std::string kBanner = "      << J&P HOTLINE >>";
+const std::string kCurrent = "　　　　　今回のログインは　94年 5月14日 21時07分33秒";
+const std::string kPrevious = "  　　　　前回のログインは　94年 5月10日 08時15分02秒";
+
+std::string select(std::string_view typed) {
+  return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
+}
+
+// The login screen up to and including the password line.
+Lines login_screen(std::string_view user_id = "WXYZ0002") {
+  return {kLoginMark, kBanner, "", " USER_ID: " + std::string(user_id), "PASSWORD: "};
+}
+
+// Two announcements, a continuation line and the login lines.
+const Lines kAnnouncements = {
+    "【 1】 システム保守のお知らせ",
+    "   5月20日 2時から4時まで停止します。",
+    "05/14  ＜新コーナー開設＞",
+    kCurrent,
+    kPrevious,
+};
+
+const std::string kRecords = crlf(sjis(
+    "@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n"
+    "@@@1,0,99,システム保守のお知らせ\n"
+    "@@@News,0,お知らせ,JH713498, ,94/05/14,00:00\n"
+    "@@@1,0,99,＜新コーナー開設＞\n"));
+
+const std::string kSeparator = crlf(sjis("\n番号またはコマンド=\n\n"));
+
+// What the output file gets for them (the separator aside).
+std::string example_file_records() {
+  return crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n"
+                   "@@@1,0,99,システム保守のお知らせ\n"
+                   "【 1】 システム保守のお知らせ\n"
+                   "   5月20日 2時から4時まで停止します。\n"
+                   "@@@News,0,お知らせ,JH713498, ,94/05/14,00:00\n"
+                   "@@@1,0,99,＜新コーナー開設＞\n"
+                   "05/14  ＜新コーナー開設＞\n" +
+                   kCurrent + "\n"));
+}
+
+TEST(LoginSampleTest, RecordsToConsoleAndFile) {
+  Harness h(login_screen() + kAnnouncements, options_from("-F"));
+  h.scan();
+  EXPECT_EQ(h.console_bytes(), kRecords);
+  EXPECT_EQ(h.file_bytes(), kSeparator + example_file_records());
+  const MessageRecord& r = h.ctx.record;
+  EXPECT_STREQ(r.user_id, "WXYZ0002");
+  EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Login);
+  EXPECT_EQ(r.year, 94);
+  // The last line before the previous-login line was no announcement.
+  EXPECT_EQ(r.month, 0);
+  EXPECT_EQ(r.day, 14);
+  EXPECT_EQ(r.hour, 0);
+  EXPECT_EQ(sjis(kPrevious + "\n"), h.ctx.state.header_line);
+}
+
+TEST(LoginSampleTest, WhereEachOptionSendsTheBlock) {
+  struct Case {
+    const char* flags;
+    std::string console;
+    std::string file;
+  };
+  const std::string all = example_file_records();
+  const Case cases[] = {
+      {"-T", kRecords, ""},
+      {"-A", kSeparator + all, ""},
+      {"-S -F", "", kSeparator + all},
+      {"-A -F", kSeparator + all, kSeparator + all},
+      // Without the PC-VAN format there is no separator; the records are
+      // the same two "@@@" lines.
+      {"-V -F", kRecords, all},
+      {"-V -A", all, ""},
+      {"-V -S -F", "", all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Harness h(login_screen() + kAnnouncements, options_from(c.flags));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), c.console);
+    EXPECT_EQ(h.file_bytes(), c.file);
+  }
+}
+
+// The scan goes on after the previous-login line, and the ID of the login
+// is the recipient of a later mail.
+TEST(LoginSampleTest, ScanGoesOnAfterBlock) {
+  Harness h(login_screen() + kAnnouncements +
+                Lines{"＊＊＊　電子メール　コマンド　＊＊＊",
+                      "番号  　受信日　 受信時   送信者    タイトル",
+                      "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "", "本文",
+                      "このメールを削除しますか ( Y/N ) ? N"},
+            options_from("-S -F"));
+  h.scan();
+  EXPECT_NE(h.file_bytes().find(crlf(sjis("受信者：WXYZ0002  あなた\n"))),
+            std::string::npos);
+}
+
+// ---- The login screen ----
+
+// Each test of the login screen, failed by a selection prompt in place of
+// the line: the block ends, the failing line is not dispatched (it would
+// select corner 5), and the line after it is (it selects corner 6).
+TEST(LoginScreenTest, FailureAtEachLine) {
+  struct Case {
+    std::size_t failing;  // index in login_screen() of the line replaced
+    bool id_taken;
+  };
+  const Case cases[] = {{1, false}, {2, false}, {3, false}, {4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    Lines lines = login_screen();
+    lines.resize(c.failing);
+    lines.push_back(select("5"));
+    lines.push_back(select("6"));
+    lines = lines + kAnnouncements;
+    Harness h(lines, options_from("-A -F"));
+    std::string_view old_id = "OLDID001";
+    old_id.copy(h.ctx.record.user_id, old_id.size());
+    h.ctx.state.section_mode = SectionMode::Corner;
+    h.ctx.record.body_position = 4321;
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), "");
+    EXPECT_EQ(h.file_bytes(), "");
+    EXPECT_STREQ(h.ctx.record.user_id, c.id_taken ? "WXYZ0002" : "OLDID001");
+    EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Corner);
+    EXPECT_EQ(h.ctx.record.body_position, 4321);
+    EXPECT_EQ(h.ctx.state.selected_corner, 6);
+  }
+}
+
+// Any line whose first byte is below 0x20 is a spacer.
+TEST(LoginScreenTest, SpacerIsAnyControlByteFirst) {
+  Lines lines = login_screen();
+  lines[2] = "\t(tab)";
+  Harness h(lines + kAnnouncements, options_from("-T"));
+  h.scan();
+  EXPECT_EQ(h.console_bytes(), kRecords);
+}
+
+TEST(LoginScreenTest, UserIdTakesEightBytes) {
+  struct Case {
+    const char* shown;
+    const char* id;
+  };
+  const Case cases[] = {
+      {"WXYZ0002", "WXYZ0002"},
+      {"WXYZ0002 (guest)", "WXYZ0002"},
+      // Seven bytes: the line feed is the eighth.
+      {"ABCD001", "ABCD001\n"},
+      {"", "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Harness h(login_screen(c.shown) + kAnnouncements, options_from("-S"));
+    h.scan();
+    EXPECT_STREQ(h.ctx.record.user_id, c.id);
+  }
+}
+
+// ---- The current-login line ----
+
+TEST(LoginTimeTest, CurrentLoginLineWithoutSixNumbers) {
+  struct Case {
+    const char* when;
+    int year;
+  };
+  const Case cases[] = {
+      // The year is read two digits wide, so "9" stands where 年 should.
+      {"1994年 5月14日 21時07分33秒", 19},
+      // Five numbers.
+      {"94年 5月14日 21時07分", 94},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    // The lines between the password line and the current-login line are
+    // read ahead only; the line after the current-login line is scanned.
+    Harness h(login_screen() + Lines{"【 1】 お知らせ", select("5"),
+                                     "　　　　　今回のログインは　" + std::string(c.when),
+                                     select("6"), kPrevious},
+              options_from("-A -F"));
+    h.ctx.record.month = 3;
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), "");
+    EXPECT_EQ(h.file_bytes(), "");
+    EXPECT_EQ(h.ctx.record.year, c.year);
+    EXPECT_EQ(h.ctx.record.month, 3);
+    EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Login);
+    EXPECT_STREQ(h.ctx.record.user_id, "WXYZ0002");
+    EXPECT_EQ(h.ctx.state.selected_corner, 6);
+  }
+}
+
+// A login without announcements: the separator alone, and nothing at all
+// with -V.
+TEST(LoginTimeTest, LoginWithoutAnnouncements) {
+  const Lines lines = login_screen() + Lines{"ようこそ", kCurrent, kPrevious};
+  {
+    Harness h(lines, options_from("-S -F"));
+    h.scan();
+    EXPECT_EQ(h.file_bytes(), kSeparator);
+  }
+  {
+    Harness h(lines, options_from("-V -A -F"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), "");
+    EXPECT_EQ(h.file_bytes(), "");
+  }
+}
+
+// ---- Announcements ----
+
+TEST(LoginAnnouncementTest, TitleColumn) {
+  struct Case {
+    const char* line;
+    const char* title;  // of the record
+  };
+  const Case cases[] = {
+      // A space at column 6.
+      {"【 1】 保守", "保守"},
+      // No gap: the title starts at column 6.
+      {"【12】保守", "保守"},
+      // Two spaces before "＜" at column 5.
+      {"05/14  ＜開設＞", "＜開設＞"},
+      // A full-width space at 5 and 6: its second byte stands at 6.
+      {"05/14　＜開設＞", "＜開設＞"},
+      // One space and "＜" at 5: "＜" begins at 6.
+      {"05/14 ＜開設＞", "＜開設＞"},
+      // A notice line that ends before the title column: the record's
+      // title is empty and has no line end.
+      {"【1】", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Harness h(login_screen() + Lines{c.line, kCurrent, kPrevious}, options_from("-T"));
+    h.scan();
+    const bool dated = std::string_view(c.line).substr(0, 3) != "【";
+    const std::string when = dated ? "94/05/14,00:00" : "94/05/14,21:07";
+    EXPECT_EQ(h.console_bytes(),
+              crlf(sjis("@@@News,0,お知らせ,JH713498, ," + when + "\n@@@1,0,99,")) +
+                  sjis(c.title) + (std::string_view(c.title).empty() ? "" : "\r\n"));
+  }
+}
+
+// Dated lines whose date does not read as two numbers with a month are no
+// announcements: passed over before the first one, continuation lines
+// after it.
+TEST(LoginAnnouncementTest, DatedLineWithoutMonth) {
+  Harness h(login_screen() + Lines{"00/12  ＜前＞", "ab/cd  ＜前＞", "05-14  ＜前＞",
+                                   "【 1】 保守", "00/12  ＜後＞", "ab/cd  ＜後＞",
+                                   "05-14  ＜後＞", kCurrent, kPrevious},
+            options_from("-S -F"));
+  h.scan();
+  EXPECT_EQ(h.file_bytes(),
+            kSeparator + crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n"
+                                   "@@@1,0,99,保守\n"
+                                   "【 1】 保守\n"
+                                   "00/12  ＜後＞\n"
+                                   "ab/cd  ＜後＞\n"
+                                   "05-14  ＜後＞\n" +
+                                   kCurrent + "\n")));
+}
+
+// A notice line that also holds a dated-line mark keeps the login time,
+// since its date does not read from column 0; a dated line with one space
+// before "＜" gets its own date and 00:00.
+TEST(LoginAnnouncementTest, NoticeLineWithDatedMark) {
+  Harness h(login_screen() + Lines{"【1】  ＜連休＞", kCurrent, kPrevious},
+            options_from("-T"));
+  h.scan();
+  EXPECT_EQ(h.console_bytes(),
+            crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,＜連休＞\n")));
+  Harness d(login_screen() + Lines{"05/03 ＜連休＞", kCurrent, kPrevious},
+            options_from("-T"));
+  d.scan();
+  EXPECT_EQ(d.console_bytes(),
+            crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/03,00:00\n@@@1,0,99,＜連休＞\n")));
+}
+
+// A line longer than 81 bytes comes in pieces: the first makes a record
+// whose title has no line end, the others are continuation lines.
+TEST(LoginAnnouncementTest, LongAnnouncementLine) {
+  const std::string notice = "【 1】 " + std::string(93, 'x');
+  ASSERT_EQ(sjis(notice).size(), 100u);
+  const std::string record1 =
+      crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,")) +
+      std::string(74, 'x');
+  const std::string record2 =
+      crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,次\n"));
+  Harness h(login_screen() + Lines{notice, "【 2】 次", kCurrent, kPrevious},
+            options_from("-F"));
+  h.scan();
+  EXPECT_EQ(h.console_bytes(), record1 + record2);
+  EXPECT_EQ(h.file_bytes(), kSeparator + record1 + sjis("【 1】 ") + std::string(74, 'x') +
+                                std::string(19, 'x') + "\r\n" + record2 +
+                                crlf(sjis("【 2】 次\n" + kCurrent + "\n")));
+}
+
+// Without a previous-login line the block runs to the end of the log:
+// every line after the first announcement is copied, and messages are not
+// converted.
+TEST(LoginAnnouncementTest, NoPreviousLoginLine) {
+  const Lines after = {"＊＊＊　電子メール　コマンド　＊＊＊",
+                       "番号  　受信日　 受信時   送信者    タイトル",
+                       "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "", "本文",
+                       "このメールを削除しますか ( Y/N ) ? N", "06/01  ＜来月＞"};
+  Harness h(login_screen() + Lines{"【 1】 保守", kCurrent} + after, options_from("-F"));
+  h.scan();
+  std::string copied;
+  for (const std::string& line : after) copied += sjis(line) + "\r\n";
+  // The last line is a dated line: a record of its own, before its copy.
+  const std::string last = sjis("06/01  ＜来月＞") + "\r\n";
+  copied.resize(copied.size() - last.size());
+  const std::string record1 =
+      crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,保守\n"));
+  const std::string record2 =
+      crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/06/01,00:00\n@@@1,0,99,＜来月＞\n"));
+  EXPECT_EQ(h.console_bytes(), record1 + record2);
+  EXPECT_EQ(h.file_bytes(), kSeparator + record1 + crlf(sjis("【 1】 保守\n" + kCurrent + "\n")) +
+                                copied + record2 + last);
+}
+
+// A previous-login line before the current-login line ends the
+// announcements at once; the lines after it are scanned as usual.
+TEST(LoginAnnouncementTest, PreviousLoginLineFirst) {
+  Harness h(login_screen() + Lines{kPrevious, "【 1】 保守", kCurrent, select("4")},
+            options_from("-A -F"));
+  h.scan();
+  EXPECT_EQ(h.console_bytes(), kSeparator);
+  EXPECT_EQ(h.file_bytes(), kSeparator);
+  EXPECT_EQ(h.ctx.state.selected_corner, 4);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,458 @@
+// Displayed messages from the list header to the terminator, run through
+// the scan so that the hand-over is the real one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/output.h"
+#include "platform/byte_sink.h"
+#include "platform/byte_source.h"
+#include "platform/line_reader.h"
+#include "platform/text_writer.h"
+#include "scan/context.h"
+#include "scan/scan_loop.h"
+#include "testing/capture_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using testing::crlf;
+using testing::sjis;
+using Lines = std::vector<std::string>;
+
+RunOptions options_from(std::string_view flags) {
+  RunOptions o;
+  for (std::size_t i = 0; i + 1 < flags.size(); ++i) {
+    if (flags[i] != '-') continue;
+    switch (flags[i + 1]) {
+      case 'F': o.write_file = true; break;
+      case 'S': o.titles_to_console = false; o.all_to_console = false; break;
+      case 'T': o.titles_to_console = true; o.all_to_console = false; break;
+      case 'A': o.titles_to_console = true; o.all_to_console = true; break;
+      case 'R': o.track_replies = true; break;
+      case 'V': o.virtual_format = true; o.track_replies = true; break;
+    }
+  }
+  return o;
+}
+
+std::string capture_of(const Lines& lines) {
+  std::string log;
+  for (const std::string& line : lines) log += sjis(line) + "\r\n";
+  return log;
+}
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A Context over a capture held in memory; the scan runs from its start.
+struct Harness {
+  Harness(const Lines& lines, RunOptions run_options)
+      : log(capture_of(lines)),
+        options(run_options),
+        source(log),
+        reader(source),
+        console(console_sink),
+        file(file_sink),
+        out(console, &file),
+        ctx(options, reader, out) {}
+
+  void scan() { run_scan(ctx); }
+  std::string console_bytes() const { return console_sink.bytes(); }
+  std::string file_bytes() const { return file_sink.bytes(); }
+
+  std::string log;
+  RunOptions options;
+  MemorySource source;
+  LineReader reader;
+  MemorySink console_sink;
+  MemorySink file_sink;
+  TextWriter console;
+  TextWriter file;
+  Output out;
+  Context ctx;
+};
+
+const std::string kCornerMenu = "＊＊＊　コーナーコマンド　＊＊＊";
+const std::string kMailMenu = "＊＊＊　電子メール　コマンド　＊＊＊";
+const std::string kReceivedList = "番号  　受信日　 受信時   送信者    タイトル";
+const std::string kFileList = "番号  　受信日　 送信者  ﾌｧｲﾙｻｲｽﾞ  添付ﾌｧｲﾙ名   ﾀｲﾄﾙ";
+const std::string kDeleteMail = "このメールを削除しますか ( Y/N ) ? N";
+
+std::string select(std::string_view typed) {
+  return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
+}
+
+// The corner menu with corners 1 and 2, corner `selected` chosen, and the
+// message list shown.
+Lines corner_list(std::string_view selected) {
+  return {kCornerMenu, "　１．雑談", "　２．技術", "", select(selected), kReceivedList};
+}
+
+// The header of a board-layout record with the usual sender and date.
+std::string board_header(std::string_view number, std::string_view corner,
+                         std::string_view count, std::string_view title) {
+  std::string text = "#";
+  text.append(number).append("/").append(number).append("　").append(corner);
+  text.append("\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (").append(count).append(")\n");
+  text.append(title).append("\n★内容\n");
+  return crlf(sjis(text));
+}
+
+const std::string kMessage123 = "00123  94-05-14 21:07:45 ABCD0001  こんにちは";
+
+// ---- Fields of the record ----
+
+TEST(CaptureMailTest, StampAndCornerWhateverCornerWasSelected) {
+  Lines lines = corner_list("2") +
+                Lines{kMailMenu, kReceivedList,
+                      "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "",
+                      "来週の会合は中止です。", kDeleteMail};
+  Harness h(lines, options_from("-T"));
+  h.scan();
+  const MessageRecord& r = h.ctx.record;
+  EXPECT_EQ(r.message_number, 5142107);
+  EXPECT_EQ(r.corner_number, 0);
+  EXPECT_EQ(sjis("メール"), r.corner_name);
+  EXPECT_EQ(h.ctx.state.selected_corner, 0);
+  EXPECT_EQ(h.console_bytes(),
+            crlf(sjis("#05142107         94/05/14    21:07:33\n"
+                      "\n"
+                      "発信者：ABCD0001  ＊不明＊\n"
+                      "受信者：          あなた\n"
+                      "\n"
+                      "文書名：会合のご案内\n")));
+}
+
+// A mail read after the read-mail prompt: the prompt stands between the
+// header line and the empty line, so the copy, which counts from the
+// header line, ends one line earlier; the virtual format leaves the prompt
+// out.
+TEST(CaptureMailTest, MailShownAfterReadMailPrompt) {
+  const std::string header_line = "00012  94-05-14 21:07:33 ABCD0001  会合のご案内";
+  const std::string prompt = "このメールを読みますか ( Y/N ) ? Y";
+  const Lines lines = {kMailMenu, kReceivedList, header_line, prompt, "", "一行目", "二行目",
+                       "三行目", kDeleteMail};
+  Harness v(lines, options_from("-V -S -F"));
+  v.scan();
+  EXPECT_EQ(v.file_bytes(),
+            crlf(sjis("@@@Mail,0,メール,ABCD0001, ,94/05/14,21:07\n"
+                      "@@@5142107,0,4,会合のご案内\n" +
+                      header_line + "\n\n一行目\n")));
+  Harness p(lines, options_from("-S -F"));
+  p.scan();
+  EXPECT_EQ(p.file_bytes(), crlf(sjis("#05142107         94/05/14    21:07:33\n"
+                                      "\n"
+                                      "発信者：ABCD0001  ＊不明＊\n"
+                                      "受信者：          あなた\n"
+                                      "\n"
+                                      "文書名：会合のご案内\n"
+                                      "\n"
+                                      "一行目\n")));
+}
+
+TEST(CaptureMailTest, CornerMessageAfterMailHasNoCorner) {
+  Lines lines = corner_list("2") +
+                Lines{kMailMenu, kReceivedList,
+                      "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "",
+                      "来週の会合は中止です。", kDeleteMail, kCornerMenu, kReceivedList,
+                      kMessage123, "", "本文", kReceivedList};
+  Harness h(lines, options_from("-S"));
+  h.scan();
+  EXPECT_EQ(std::string(h.ctx.record.kind), "Board");
+  EXPECT_EQ(h.ctx.record.corner_number, 0);
+  EXPECT_EQ(sjis("＊不明＊"), h.ctx.record.corner_name);
+}
+
+struct CornerCase {
+  Lines menu;             // the corner menu and what follows it up to the list
+  int corner_number;
+  const char* corner_name;
+};
+
+TEST(CaptureCornerTest, CornerFromSelectionAndTitleTable) {
+  const CornerCase cases[] = {
+      {corner_list("2"), 2, "技術"},
+      {corner_list("1"), 1, "雑談"},
+      // Beyond the highest corner of the menu, or no corner at all.
+      {corner_list("3"), 0, "＊不明＊"},
+      {corner_list("0"), 0, "＊不明＊"},
+      {corner_list("-1"), 0, "＊不明＊"},
+      // Corners 1 and 3 listed: 2 is a corner with an empty name.
+      {{kCornerMenu, "　１．雑談", "　３．趣味", "", select("2"), kReceivedList},
+       2, ""},
+      // " ) = G" leaves the names but no number names a corner.
+      {{kCornerMenu, "　１．雑談", "　２．技術", "", select("G"), select("2"),
+        kReceivedList},
+       0, "＊不明＊"},
+  };
+  for (const CornerCase& c : cases) {
+    SCOPED_TRACE(c.menu[4] + (c.menu.size() > 6 ? " " + c.menu[5] : ""));
+    Harness h(c.menu + Lines{kMessage123, "", "本文", kReceivedList},
+              options_from("-T"));
+    h.scan();
+    EXPECT_EQ(h.ctx.record.corner_number, c.corner_number);
+    EXPECT_EQ(h.console_bytes(),
+              board_header("123", c.corner_name, "  2", "こんにちは"));
+  }
+}
+
+TEST(CaptureCornerTest, NoReplySearchWithoutTracking) {
+  Harness h(corner_list("1") +
+                Lines{"00123  94-05-14 21:07:45 ABCD0001  RE#120 こんにちは", "", "本文",
+                      kReceivedList},
+            options_from("-T"));
+  h.ctx.record.reply_to = 55;  // left from an earlier message
+  h.scan();
+  EXPECT_EQ(h.ctx.record.reply_to, 0);
+  EXPECT_EQ(h.console_bytes(), board_header("123", "雑談", "  2", "RE#120 こんにちは"));
+}
+
+TEST(CaptureFileLibraryTest, FieldsOfFileEntry) {
+  // Sender at 16 to 23, the file size at 25 to 32, the title from 35.
+  const std::string entry = std::string("00007  94-05-14 ") + "ABCD0001" + " " +
+                            "   12345" + "  " + "TOOL.LZH RE#3 の改良版";
+  Harness h({kFileList, entry, "", "説明文です。", "ダウンロードしますか ( Y/N ) ? N"},
+            options_from("-V"));
+  // A time left from an earlier line, and a reply of an earlier message.
+  h.ctx.record.hour = 21;
+  h.ctx.record.minute = 7;
+  h.ctx.record.second = 45;
+  h.ctx.record.reply_to = 77;
+  h.scan();
+  const MessageRecord& r = h.ctx.record;
+  EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Osl);
+  EXPECT_EQ(r.second, 0);
+  EXPECT_EQ(r.reply_to, 0);
+  EXPECT_EQ(h.console_bytes(),
+            crlf(sjis("@@@OSL,0,＊不明＊,ABCD0001,   12345,94/05/14,00:00\n"
+                      "@@@7,0,2,TOOL.LZH RE#3 の改良版\n")));
+}
+
+// Numbers beyond 16 bits and negative ones are kept as shown, in the
+// header and in the reply search.  With a 16-bit number both replies would
+// be refused (70000 would be 4464, -1234 would be 64302).
+TEST(CaptureCornerTest, MessageNumbersHeldWhole) {
+  struct Case {
+    const char* shown;
+    std::int32_t number;
+    const char* title;
+    int reply;
+  };
+  const Case cases[] = {{"70000", 70000, "RE#9900 続き", 9900},
+                        {"-1234", -1234, "#8700 続き", 8700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string header_line =
+        std::string(c.shown) + "  94-05-14 21:07:45 ABCD0001  " + c.title;
+    const Lines lines = corner_list("1") + Lines{header_line, "", "本文", kReceivedList};
+    const std::string number = std::to_string(c.number);
+    const std::string reply = std::to_string(c.reply);
+
+    Harness v(lines, options_from("-V"));
+    v.scan();
+    EXPECT_EQ(v.ctx.record.message_number, c.number);
+    EXPECT_EQ(v.ctx.record.reply_to, c.reply);
+    EXPECT_EQ(v.console_bytes(),
+              crlf(sjis("@@@Board,1,雑談,ABCD0001, ,94/05/14,21:07\n@@@" + number + "," +
+                        reply + ",2," + c.title + "\n")));
+
+    Harness p(lines, options_from("-R"));
+    p.scan();
+    EXPECT_EQ(p.console_bytes(),
+              crlf(sjis("#" + number + "/" + number +
+                        "　雑談\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (  2)\n" +
+                        c.title + "\n★内容" + std::string(60 - reply.size(), ' ') +
+                        reply + "へのコメント\n")));
+  }
+}
+
+TEST(CaptureFileLibraryTest, NumberHeldWhole) {
+  Harness h({kFileList, "70000  94-05-14 ABCD0001    12345  A.LZH", "", "x",
+             "ダウンロードしますか ( Y/N ) ? N"},
+            options_from("-T"));
+  h.scan();
+  EXPECT_EQ(h.console_bytes(),
+            crlf(sjis("#70000/70000　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14   0: 0  (  2)\n"
+                      "A.LZH\n★内容\n")));
+}
+
+// A header line that ends before the title: the sender runs to the line
+// end, line feed included, and the title is empty.
+TEST(CaptureCornerTest, ShortHeaderLine) {
+  const std::string header_line = "00123  94-05-14 21:07:45 ABCD";
+  ASSERT_EQ(header_line.size() + 1, 30u);
+  Harness h(corner_list("1") + Lines{header_line, "", "本文", kReceivedList},
+            options_from("-T"));
+  h.scan();
+  EXPECT_EQ(h.console_bytes(),
+            crlf(sjis("#123/123　雑談\n★タイトル (ABCD\n   )  94/ 5/14  21: 7  (  2)\n"
+                      "★内容\n")));
+}
+
+// ---- Where the message ends ----
+
+const std::string kCommandHelp = "＊＊　コマンド説明　＊＊";
+const std::string kTerminators[] = {
+    "番号  　受信日　 受信時   送信者    タイトル",
+    "番号  　送信日　 送信時   送信者    タイトル",
+    "番号  　受信日　 送信者  ﾌｧｲﾙｻｲｽﾞ  添付ﾌｧｲﾙ名   ﾀｲﾄﾙ",
+    "タイトル一覧表示",
+    "このメールを削除しますか ( Y/N ) ? N",
+    "ダウンロードしますか ( Y/N ) ? N",
+};
+
+// A mark or terminator right after the empty line means the message was
+// not shown: no record, and the line itself is not looked at again, while
+// the one after it is.
+TEST(CaptureEndTest, MarkOrTerminatorAsFirstLineGivesNoRecord) {
+  Lines firsts = {kCommandHelp, kCornerMenu};
+  for (const std::string& t : kTerminators) firsts.push_back(t);
+  for (const std::string& first : firsts) {
+    SCOPED_TRACE(first);
+    Harness h({kMailMenu, kReceivedList, "00012  94-05-14 21:07:33 ABCD0001  件名", "",
+               first, select("5"), "本文", kDeleteMail},
+              options_from("-A -F"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), "");
+    EXPECT_EQ(h.file_bytes(), "");
+    EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Mail);
+    EXPECT_EQ(h.ctx.state.selected_corner, 5);
+  }
+}
+
+TEST(CaptureEndTest, MarksLaterInMessageAreCounted) {
+  for (const std::string& mark : {kCommandHelp, kCornerMenu}) {
+    SCOPED_TRACE(mark);
+    Harness h(corner_list("1") + Lines{kMessage123, "", "一行目", mark, "三行目",
+                                       kReceivedList},
+              options_from("-T"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), board_header("123", "雑談", "  4", "こんにちは"));
+    EXPECT_EQ(h.ctx.record.line_count, 4);
+  }
+}
+
+TEST(CaptureEndTest, EachTerminatorEndsMessage) {
+  for (const std::string& terminator : kTerminators) {
+    SCOPED_TRACE(terminator);
+    Harness h(corner_list("1") +
+                  Lines{kMessage123, "", "一行目", "二行目", "三行目", terminator},
+              options_from("-T"));
+    h.scan();
+    // 2 and the three lines; the header shows one less.
+    EXPECT_EQ(h.console_bytes(), board_header("123", "雑談", "  4", "こんにちは"));
+  }
+}
+
+// The end of the log while counting writes the record with what was
+// counted, and nothing of the log is dispatched after it.
+TEST(CaptureEndTest, EndOfLogAfterThreeLines) {
+  Harness h(corner_list("1") + Lines{kMessage123, "", "一行目", "二行目", select("2")},
+            options_from("-S -F"));
+  h.scan();
+  EXPECT_EQ(h.ctx.record.line_count, 4);
+  EXPECT_EQ(h.file_bytes(), board_header("123", "雑談", "  4", "こんにちは") +
+                                crlf(sjis("一行目\n二行目\n")));
+  // The copy stops before the last line, which is not read again.
+  EXPECT_EQ(h.ctx.state.selected_corner, 1);
+}
+
+TEST(CaptureEndTest, EmptyLineIsLastLineOfLog) {
+  Harness h(corner_list("1") + Lines{kMessage123, ""}, options_from("-V -S -F"));
+  h.scan();
+  EXPECT_EQ(h.file_bytes(),
+            crlf(sjis("@@@Board,1,雑談,ABCD0001, ,94/05/14,21:07\n@@@123,0,1,こんにちは\n" +
+                      kMessage123 + "\n")));
+}
+
+// Lines are counted as the 384-byte reads deliver them.
+TEST(CaptureEndTest, LongLinesCountAsPieces) {
+  struct Case {
+    std::size_t length;  // bytes before the line feed
+    int pieces;
+  };
+  for (const Case& c : {Case{382, 1}, Case{383, 2}, Case{766, 3}, Case{800, 3}}) {
+    SCOPED_TRACE(c.length);
+    const std::string long_line(c.length, 'x');
+    Harness h(corner_list("1") + Lines{kMessage123, "", long_line, "short", kReceivedList},
+              options_from("-V -S -F"));
+    h.scan();
+    EXPECT_EQ(h.ctx.record.line_count, 2 + c.pieces);
+    // The copy reads the pieces alike: all but the last counted line.
+    EXPECT_EQ(h.file_bytes().substr(0, h.file_bytes().find('\n') + 1),
+              "@@@Board,1," + sjis("雑談") + ",ABCD0001, ,94/05/14,21:07\r\n");
+    EXPECT_NE(h.file_bytes().find(long_line + "\r\n"), std::string::npos);
+  }
+}
+
+// In the modes without records the header is still taken apart, but no
+// line after the empty line is read.
+TEST(CaptureModeTest, ModesWithoutRecord) {
+  for (SectionMode mode : {SectionMode::None, SectionMode::Login, SectionMode::Usage}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Harness h({kReceivedList, kMessage123, "", select("7"), "本文", kReceivedList},
+              options_from("-A -F"));
+    h.ctx.state.section_mode = mode;
+    h.ctx.record.sender = "PREV";
+    h.ctx.record.title = "TITLE";
+    h.ctx.record.line_count = 42;
+    h.scan();
+    const MessageRecord& r = h.ctx.record;
+    EXPECT_EQ(h.console_bytes(), "");
+    EXPECT_EQ(h.file_bytes(), "");
+    EXPECT_EQ(h.ctx.state.selected_corner, 7);
+    EXPECT_EQ(std::string(r.kind), "Board");
+    EXPECT_EQ(r.message_number, 123);
+    EXPECT_EQ(std::string(r.extra), " ");
+    EXPECT_EQ(std::string(r.sender), "PREV");
+    EXPECT_EQ(std::string(r.title), "TITLE");
+    EXPECT_EQ(r.line_count, 42);
+    EXPECT_EQ(std::strlen(h.ctx.state.header_line), 33u);
+  }
+}
+
+// After a copied record the message's last line and the terminator come
+// back to the scan: here a mail menu mark as the last line turns the next
+// message into a mail.  Without a copy they are not seen again.
+TEST(CaptureRedispatchTest, LastLineAndTerminatorReadAgainAfterCopy) {
+  const Lines lines =
+      corner_list("1") + Lines{kMessage123, "", "一行目", "二行目", kMailMenu,
+                               kReceivedList, "00200  94-05-16 10:00:00 EFGH0003  次のメール",
+                               "", "本文", kDeleteMail};
+  const std::string first = board_header("123", "雑談", "  4", "こんにちは");
+  const std::string first_body = crlf(sjis("一行目\n二行目\n"));
+  const std::string as_mail = crlf(sjis("#05161000         94/05/16    10:00:00\n"
+                                        "\n"
+                                        "発信者：EFGH0003  ＊不明＊\n"
+                                        "受信者：          あなた\n"
+                                        "\n"
+                                        "文書名：次のメール\n"));
+  const std::string as_board = crlf(sjis("#200/200　雑談\n"
+                                         "★タイトル (EFGH0003)  94/ 5/16  10: 0  (  2)\n"
+                                         "次のメール\n★内容\n"));
+  {
+    Harness h(lines, options_from("-T"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), first + as_board);
+  }
+  {
+    Harness h(lines, options_from("-A"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), first + first_body + as_mail);
+  }
+  {
+    Harness h(lines, options_from("-F"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), first + as_mail);
+    EXPECT_EQ(h.file_bytes(), first + first_body + as_mail);
+  }
+}
+
+}  // namespace
+}  // namespace tolvane

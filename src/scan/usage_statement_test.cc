@@ -1,0 +1,331 @@
+// The usage statement, run through the scan from its usage line on.  Every
+// line between the usage line and the terminator belongs to the record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/output.h"
+#include "platform/byte_sink.h"
+#include "platform/byte_source.h"
+#include "platform/line_reader.h"
+#include "platform/text_writer.h"
+#include "scan/context.h"
+#include "scan/scan_loop.h"
+#include "testing/capture_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using testing::crlf;
+using testing::sjis;
+using Lines = std::vector<std::string>;
+
+RunOptions options_from(std::string_view flags) {
+  RunOptions o;
+  for (std::size_t i = 0; i + 1 < flags.size(); ++i) {
+    if (flags[i] != '-') continue;
+    switch (flags[i + 1]) {
+      case 'F': o.write_file = true; break;
+      case 'S': o.titles_to_console = false; o.all_to_console = false; break;
+      case 'T': o.titles_to_console = true; o.all_to_console = false; break;
+      case 'A': o.titles_to_console = true; o.all_to_console = true; break;
+      case 'R': o.track_replies = true; break;
+      case 'V': o.virtual_format = true; o.track_replies = true; break;
+    }
+  }
+  return o;
+}
+
+std::string capture_of(const Lines& lines) {
+  std::string log;
+  for (const std::string& line : lines) log += sjis(line) + "\r\n";
+  return log;
+}
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Harness {
+  Harness(const Lines& lines, RunOptions run_options)
+      : log(capture_of(lines)),
+        options(run_options),
+        source(log),
+        reader(source),
+        console(console_sink),
+        file(file_sink),
+        out(console, &file),
+        ctx(options, reader, out) {}
+
+  void scan() { run_scan(ctx); }
+  std::string console_bytes() const { return console_sink.bytes(); }
+  std::string file_bytes() const { return file_sink.bytes(); }
+
+  std::string log;
+  RunOptions options;
+  MemorySource source;
+  LineReader reader;
+  MemorySink console_sink;
+  MemorySink file_sink;
+  TextWriter console;
+  TextWriter file;
+  Output out;
+  Context ctx;
+};
+
+std::string select(std::string_view typed) {
+  return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
+}
+
+// A typical usage line: 69 bytes and the line feed, the
+// date at column 52.
+const std::string kUsageLine =
+    "~  ご利用実績  ID:ABCD0001  TARO (5)                94-05-31 23:59:59";
+const std::string kTitle = kUsageLine.substr(3);
+
+// Five lines that begin with a space.  Lines 2 to 4 open blocks: "(" at
+// column 21, "(" at column 31, "L" at column 9.
+const Lines kFiveLines = {
+    " 利用期間  94-05-01 - 94-05-31",
+    " 接続料金            (10分)    100円",
+    " パケット料金                  (1024)  50円",
+    " 通信料  LINE-A    300円",
+    " 合計  450円",
+};
+
+std::string line_bytes(const std::string& utf8) { return sjis(utf8) + "\r\n"; }
+
+// The header of a statement of that usage line.
+std::string virtual_header(int count) {
+  return crlf(sjis("@@@INFO,0,料金情報,ABCD0001,TARO,94/05/31,23:59\n@@@1,0," +
+                   std::to_string(count) + "," + kTitle + "\n"));
+}
+
+std::string board_header(const char* count) {
+  return crlf(sjis("#1/1　料金情報\n★タイトル (ABCD0001)  94/ 5/31  23:59  (" +
+                   std::string(count) + ")\n" + kTitle + "\n★内容\n"));
+}
+
+TEST(UsageSampleTest, FixtureHoldsMarksWhereExpected) {
+  ASSERT_EQ(sjis(kUsageLine).size(), 69u);
+  const std::string l2 = sjis(kFiveLines[1]);
+  const std::string l3 = sjis(kFiveLines[2]);
+  const std::string l4 = sjis(kFiveLines[3]);
+  ASSERT_EQ(l2[21], '(');
+  ASSERT_EQ(l3[31], '(');
+  ASSERT_NE(l3[21], '(');
+  ASSERT_EQ(l4[9], 'L');
+  for (const std::string& line : {sjis(kUsageLine), sjis(kFiveLines[0]), sjis(kFiveLines[4])}) {
+    EXPECT_FALSE(line.size() > 9 && line[9] == 'L') << line;
+    EXPECT_FALSE(line.size() > 21 && line[21] == '(') << line;
+    EXPECT_FALSE(line.size() > 31 && line[31] == '(') << line;
+  }
+}
+
+// The usage line, five lines and "~": the header counts the six lines that
+// are re-read; the virtual format writes all six, the PC-VAN format lines
+// 2 to 5, each block with an empty line in front.
+TEST(UsageSampleTest, BothFormats) {
+  const Lines lines = Lines{kUsageLine} + kFiveLines + Lines{"~"};
+  const std::string blocks = "\r\n" + line_bytes(kFiveLines[1]) + "\r\n" +
+                             line_bytes(kFiveLines[2]) + "\r\n" +
+                             line_bytes(kFiveLines[3]) + line_bytes(kFiveLines[4]);
+  {
+    Harness h(lines, options_from("-V -F"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), virtual_header(6));
+    EXPECT_EQ(h.file_bytes(), virtual_header(6) + line_bytes(kUsageLine) +
+                                  line_bytes(kFiveLines[0]) + blocks);
+  }
+  {
+    Harness h(lines, options_from("-A"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), board_header("  6") + blocks);
+  }
+  {
+    Harness h(lines, options_from("-T"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), board_header("  6"));
+  }
+}
+
+TEST(UsageSampleTest, RecordFields) {
+  Harness h(Lines{kUsageLine} + kFiveLines + Lines{"~"}, options_from("-S"));
+  std::string_view id = "WXYZ0002";
+  id.copy(h.ctx.record.user_id, id.size());
+  h.scan();
+  const MessageRecord& r = h.ctx.record;
+  EXPECT_STREQ(r.kind, "INFO");
+  EXPECT_EQ(r.corner_number, 0);
+  EXPECT_EQ(sjis("料金情報"), r.corner_name);
+  EXPECT_STREQ(r.sender, "ABCD0001");
+  EXPECT_STREQ(r.extra, "TARO");
+  EXPECT_EQ(sjis(kTitle + "\n"), r.title);
+  EXPECT_EQ(r.second, 59);
+  EXPECT_EQ(r.message_number, 1);
+  EXPECT_EQ(r.reply_to, 0);
+  EXPECT_EQ(r.body_position, 0);
+  EXPECT_EQ(r.line_count, 6);
+  EXPECT_STREQ(r.user_id, "WXYZ0002");
+  EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Usage);
+}
+
+// Lines that do not begin with a space count and are re-read, but from
+// line 2 on they are not written.
+TEST(UsageLinesTest, LinesWithoutSpaceCountedButNotWritten) {
+  const Lines body = {"明細", " A", "B", "　C", "", " D"};
+  Harness h(Lines{kUsageLine} + body + Lines{"~"}, options_from("-V -S -F"));
+  h.scan();
+  EXPECT_EQ(h.file_bytes(), virtual_header(7) + line_bytes(kUsageLine) + line_bytes("明細") +
+                                line_bytes(" A") + line_bytes(" D"));
+  Harness p(Lines{kUsageLine} + body + Lines{"~"}, options_from("-S -F"));
+  p.scan();
+  EXPECT_EQ(p.file_bytes(), board_header("  7") + line_bytes(" A") + line_bytes(" D"));
+}
+
+// "~" at the start of any line, or ユーザー利用情報, ends the statement.
+TEST(UsageLinesTest, Terminators) {
+  for (const char* end : {"~", "~~~~", "ユーザー利用情報を表示します"}) {
+    SCOPED_TRACE(end);
+    Harness h({kUsageLine, " A", " B", end, " C"}, options_from("-T"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), board_header("  3"));
+  }
+}
+
+// No line before the terminator: only the usage line is re-read.
+TEST(UsageLinesTest, NoLineBeforeTerminator) {
+  const Lines lines = {kUsageLine, "~"};
+  Harness v(lines, options_from("-V -S -F"));
+  v.scan();
+  EXPECT_EQ(v.file_bytes(), virtual_header(1) + line_bytes(kUsageLine));
+  Harness p(lines, options_from("-S -F"));
+  p.scan();
+  EXPECT_EQ(p.file_bytes(), board_header("  1"));
+}
+
+// The end of the log inside a statement writes the record with the lines
+// read so far, and the run ends.
+TEST(UsageLinesTest, EndOfLogInsideStatement) {
+  {
+    Harness h({kUsageLine, " A", " 接続料金            (10分)    100円"},
+              options_from("-V -F"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), virtual_header(3));
+    EXPECT_EQ(h.file_bytes(), virtual_header(3) + line_bytes(kUsageLine) + line_bytes(" A") +
+                                  "\r\n" + line_bytes(" 接続料金            (10分)    100円"));
+  }
+  {
+    Harness h({kUsageLine}, options_from("-S -F"));
+    h.scan();
+    EXPECT_EQ(h.file_bytes(), board_header("  1"));
+  }
+}
+
+// A terminator that is itself a usage line starts a statement of its own
+// when the scan reads it again after a copy; without a copy it is not
+// read again.
+TEST(UsageLinesTest, TerminatorThatIsUsageLine) {
+  const std::string second =
+      "~  ご利用実績  ID:EFGH0003  HANAKO (7)              94-06-30 12:00:00";
+  ASSERT_EQ(sjis(second).size(), 69u);
+  const Lines lines = {kUsageLine, " A", second, " B", "~"};
+  const std::string second_header =
+      crlf(sjis("@@@INFO,0,料金情報,EFGH0003,HANAKO,94/06/30,12:00\n@@@1,0,2," +
+                second.substr(3) + "\n"));
+  {
+    Harness h(lines, options_from("-V -F"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), virtual_header(2) + second_header);
+  }
+  {
+    Harness h(lines, options_from("-V"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), virtual_header(2));
+  }
+}
+
+// ---- The usage line ----
+
+TEST(UsageLineTest, ExtraField) {
+  struct Case {
+    const char* after_id;  // columns 26 on, up to the date at 52
+    const char* extra;     // what the virtual header shows
+  };
+  const Case cases[] = {
+      {"  TARO (5)                ", "TARO"},
+      // No ")" with a space three bytes before it: the rest of the line.
+      {"  TARO(5)                 ", "TARO(5)                 94-05-31 23:59:59\n"},
+      // A tab stops the search before the ")".
+      {"  TA\tO (5)                ", "TA\tO (5)                94-05-31 23:59:59\n"},
+      // The first ")" that qualifies decides.
+      {"  X)Y (1) (2)             ", "X)Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after_id);
+    const std::string usage_line =
+        "~  ご利用実績  ID:ABCD0001" + std::string(c.after_id) + "94-05-31 23:59:59";
+    ASSERT_EQ(sjis(usage_line).size(), 69u);
+    Harness h({usage_line, "~"}, options_from("-V"));
+    h.scan();
+    EXPECT_EQ(h.console_bytes(),
+              crlf(sjis("@@@INFO,0,料金情報,ABCD0001," + std::string(c.extra) +
+                        ",94/05/31,23:59\n@@@1,0,1," + usage_line.substr(3) + "\n")));
+  }
+}
+
+// Without six numbers at column 52 no record is made; the mode is Usage
+// and the scan goes on with the line after the usage line.
+TEST(UsageLineTest, DateWithoutSixNumbers) {
+  struct Case {
+    std::string usage_line;
+    std::vector<int> fields;  // year, month, day, hour, minute, second after
+  };
+  const std::string head = "~  ご利用実績  ID:ABCD0001  TARO (5)                ";
+  const Case cases[] = {
+      {head + "94-05-31 23:59", {94, 5, 31, 23, 59, 7}},
+      // Read two digits wide, "1994" gives the year 19 and no month.
+      {head + "1994-05-31 23:59:59", {19, 2, 3, 4, 5, 7}},
+      // Too short to hold a date at column 52.
+      {"~  ご利用実績  ID:ABCD0001  TARO (5)", {1, 2, 3, 4, 5, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.usage_line);
+    Harness h({c.usage_line, select("5"), " A", "~"}, options_from("-A -F"));
+    MessageRecord& r = h.ctx.record;
+    r.year = 1;
+    r.month = 2;
+    r.day = 3;
+    r.hour = 4;
+    r.minute = 5;
+    r.second = 7;
+    h.scan();
+    EXPECT_EQ(h.console_bytes(), "");
+    EXPECT_EQ(h.file_bytes(), "");
+    EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Usage);
+    EXPECT_EQ(h.ctx.state.selected_corner, 5);
+    EXPECT_EQ((std::vector<int>{r.year, r.month, r.day, r.hour, r.minute, r.second}),
+              c.fields);
+  }
+}
+
+// A usage line longer than the scan's 81 bytes: the rest of it is one of
+// the statement's lines, and the copy reads the whole line at once.
+TEST(UsageLineTest, UsageLineLongerThanScanRead) {
+  const std::string long_line = kUsageLine + "  " + std::string(29, '*');
+  ASSERT_EQ(sjis(long_line).size(), 100u);
+  Harness h({long_line, " A", "~"}, options_from("-V -F"));
+  h.scan();
+  // The title is the first 81 bytes from column 3, without a line end.
+  const std::string header =
+      crlf(sjis("@@@INFO,0,料金情報,ABCD0001,TARO,94/05/31,23:59\n@@@1,0,3,")) +
+      sjis(long_line).substr(3, 78);
+  EXPECT_EQ(h.console_bytes(), header);
+  EXPECT_EQ(h.file_bytes(), header + line_bytes(long_line) + line_bytes(" A"));
+}
+
+}  // namespace
+}  // namespace tolvane
