@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   tolvane::FdSink console(tolvane::standard_output_fd());
-  return tolvane::run_tolvane(argc, argv, console);
+  tolvane::FdSink errors(tolvane::standard_error_fd());
+  return tolvane::run_tolvane(argc, argv, console, errors);
 }

@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "output/output.h"
 #include "platform/files.h"
+#include "platform/io_failure.h"
 #include "platform/line_reader.h"
 #include "platform/path.h"
 #include "scan/context.h"
@@ -30,63 +31,113 @@ constexpr SlashPathTest kSlashPathIsLog = nullptr;
 constexpr SlashPathTest kSlashPathIsLog = names_existing_file;
 #endif
 
+// The console of a run: a refused write ends the run with a message on
+// standard error, where it still has a chance to be seen.
+class Console {
+ public:
+  Console(ByteSink& console_sink, ByteSink& error_sink)
+      : writer_(console_sink), errors_(error_sink) {}
+
+  TextWriter& writer() { return writer_; }
+
+  // Writes a start-up text; returns the exit status it leaves.
+  int say(std::string_view text, int status) {
+    return writer_.write(text) ? status : refused();
+  }
+
+  int refused() {
+    errors_.write(lit::kConsoleWriteFailedMessage);
+    return kExitFailure;
+  }
+
+ private:
+  TextWriter writer_;
+  TextWriter errors_;
+};
+
+struct OpenedFiles {
+  std::unique_ptr<FileSource> log;
+  std::string output_name;
+  std::unique_ptr<FdSink> output;
+};
+
+// Opens the log and, with -F, the output file.  Returns the exit status of
+// a failure, or nothing when both are open.
+std::optional<int> open_files(const CommandLine& line, Console& console,
+                              OpenedFiles& files) {
+  files.log = open_log(line.log_name->c_str());
+  if (!files.log) {
+    return console.say(with_name(lit::kLogOpenFailedMessage, *line.log_name), kExitFailure);
+  }
+  if (!line.options.write_file) return std::nullopt;
+  files.output_name = line.output_name
+                          ? *line.output_name
+                          : derive_output_name(*line.log_name, line.options.virtual_format);
+  files.output = open_append(files.output_name.c_str());
+  if (!files.output) {
+    return console.say(with_name(lit::kOutputOpenFailedMessage, files.output_name),
+                       kExitFailure);
+  }
+  // Appending records to the log being read would corrupt it, and the scan
+  // would meet its own output.
+  if (is_same_file(*files.log, *files.output)) {
+    files.output.reset();
+    return console.say(with_name(lit::kOutputIsLogMessage, files.output_name), kExitFailure);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-int convert(const RunOptions& options, ByteSource& log, TextWriter& console,
-            TextWriter* file) {
+ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
+                      TextWriter* file) {
   LineReader reader(log);
   Output output(console, file);
   Context ctx(options, reader, output);
-  run_scan(ctx);
-  return kExitSuccess;
+  try {
+    run_scan(ctx);
+  } catch (const IoError& error) {
+    switch (error.failure) {
+      case IoFailure::kConsoleWrite: return kConsoleWriteFailed;
+      case IoFailure::kFileWrite: return kFileWriteFailed;
+      case IoFailure::kLogRead: return kLogReadFailed;
+    }
+  }
+  return kConverted;
 }
 
-int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink) {
-  TextWriter console(console_sink);
+int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink,
+                ByteSink& error_sink) {
+  Console console(console_sink, error_sink);
   CommandLine line = parse_command_line(argc, argv, kSlashPathIsLog);
   switch (line.action) {
-    case CommandLine::Action::kUsage:
-      console.write(lit::kUsageText);
-      return kExitFailure;
-    case CommandLine::Action::kHelp:
-      console.write(lit::kUsageText);
-      return kExitSuccess;
-    case CommandLine::Action::kVersion:
-      console.write(lit::kVersionText);
-      return kExitSuccess;
-    case CommandLine::Action::kConvert:
-      break;
+    case CommandLine::Action::kUsage: return console.say(lit::kUsageText, kExitFailure);
+    case CommandLine::Action::kHelp: return console.say(lit::kUsageText, kExitSuccess);
+    case CommandLine::Action::kVersion: return console.say(lit::kVersionText, kExitSuccess);
+    case CommandLine::Action::kConvert: break;
   }
-  if (!line.log_name) {
-    console.write(lit::kNoLogNameMessage);
-    return kExitFailure;
-  }
-  std::unique_ptr<FileSource> log = open_log(line.log_name->c_str());
-  if (!log) {
-    console.write(with_name(lit::kLogOpenFailedMessage, *line.log_name));
-    return kExitFailure;
-  }
-  std::unique_ptr<FdSink> file_sink;
+  if (!line.log_name) return console.say(lit::kNoLogNameMessage, kExitFailure);
+
+  OpenedFiles files;
+  if (std::optional<int> failed = open_files(line, console, files)) return *failed;
   std::unique_ptr<TextWriter> file;
-  if (line.options.write_file) {
-    std::string output_name = line.output_name
-                                  ? *line.output_name
-                                  : derive_output_name(*line.log_name,
-                                                       line.options.virtual_format);
-    file_sink = open_append(output_name.c_str());
-    if (!file_sink) {
-      console.write(with_name(lit::kOutputOpenFailedMessage, output_name));
-      return kExitFailure;
-    }
-    file = std::make_unique<TextWriter>(*file_sink);
-  }
-  int status = convert(line.options, *log, console, file.get());
-  // The output file is closed before the log, as the sinks are destroyed
-  // in reverse order of creation.
+  if (files.output) file = std::make_unique<TextWriter>(*files.output);
+
+  ConvertResult result = convert(line.options, *files.log, console.writer(), file.get());
+  // The output file is closed before the log, whatever the result.
   file.reset();
-  file_sink.reset();
-  log.reset();
-  return status;
+  files.output.reset();
+  files.log.reset();
+  switch (result) {
+    case kConverted: return kExitSuccess;
+    case kConsoleWriteFailed: return console.refused();
+    case kFileWriteFailed:
+      return console.say(with_name(lit::kOutputWriteFailedMessage, files.output_name),
+                         kExitFailure);
+    case kLogReadFailed:
+      return console.say(with_name(lit::kLogReadFailedMessage, *line.log_name), kExitFailure);
+  }
+  return kExitFailure;
 }
 
 }  // namespace tolvane

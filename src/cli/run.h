@@ -15,14 +15,25 @@ enum ExitStatus : int {
   kExitFailure = -1,
 };
 
-// Converts a whole capture log: the scan from its first byte to its end,
-// with the records going to `console` and, when not null, to `file`.
-int convert(const RunOptions& options, ByteSource& log, TextWriter& console,
-            TextWriter* file);
+// How a conversion ended.  kConverted is 0.
+enum ConvertResult : int {
+  kConverted = 0,
+  kConsoleWriteFailed,
+  kFileWriteFailed,
+  kLogReadFailed,
+};
 
-// The whole program over the real files; console output goes to
-// `console_sink`.
-int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink);
+// Converts a whole capture log: the scan from its first byte to its end,
+// with the records going to `console` and, when not null, to `file`.  A
+// failed write or read ends the conversion at once.
+ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
+                      TextWriter* file);
+
+// The whole program over the real files.  Console output goes to
+// `console_sink`; the one message that cannot go there, that the console
+// refused a write, goes to `error_sink`.
+int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink,
+                ByteSink& error_sink);
 
 }  // namespace tolvane
 

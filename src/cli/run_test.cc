@@ -123,13 +123,17 @@ class RunTest : public ::testing::Test {
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     console_ = RecordingSink();
-    return run_tolvane(static_cast<int>(args.size()), argv.data(), console_);
+    errors_ = RecordingSink();
+    return run_tolvane(static_cast<int>(args.size()), argv.data(), console_, errors_);
   }
 
   std::string console() const { return console_.bytes(); }
 
+  std::string errors() const { return errors_.bytes(); }
+
   std::string dir_;
   RecordingSink console_;
+  RecordingSink errors_;
 };
 
 TEST_F(RunTest, UsageText) {
@@ -278,6 +282,115 @@ TEST_F(RunTest, AbsolutePathAndSlashOptions) {
   EXPECT_EQ(run({"/S", path("day1.log"), "/F"}), 0);
   EXPECT_EQ(console(), "");
   EXPECT_EQ(file_bytes("day1.j&p"), message_header() + "body1\r\n");
+}
+
+
+// A sink that refuses every write, as a full disk or a closed console would.
+class RefusingSink final : public ByteSink {
+ public:
+  bool write(const char*, std::size_t) override { return false; }
+};
+
+// A log whose bytes cannot be read after the first `good` of them.
+class FailingSource final : public ByteSource {
+ public:
+  FailingSource(std::string bytes, std::size_t good) : bytes_(std::move(bytes)), good_(good) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    if (position_ >= bytes_.size()) return 0;
+    if (position_ >= good_) return -1;
+    std::size_t n = std::min(size, good_ - position_);
+    std::copy_n(bytes_.data() + position_, n, buffer);
+    position_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  bool seek(Position offset) override {
+    position_ = static_cast<std::size_t>(offset);
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t good_;
+  std::size_t position_ = 0;
+};
+
+std::string output_write_message(const std::string& name) {
+  return crlf(sjis("\a出力ファイル \"") + name + sjis("\" に書き込めません.\n"));
+}
+
+TEST_F(RunTest, OutputWriteFailureIsReported) {
+  write_file("day1.log", message_log());
+  EXPECT_EQ(run({path("day1.log"), "-F/dev/full"}), -1);
+  // The header reached the console before the file refused it.
+  EXPECT_EQ(console(), message_header() + output_write_message("/dev/full"));
+  EXPECT_EQ(errors(), "");
+}
+
+TEST_F(RunTest, ConsoleWriteFailureIsReported) {
+  write_file("day1.log", message_log());
+  const std::string message = crlf(sjis("\a標準出力に書き込めません.\n"));
+  const std::vector<std::vector<std::string>> command_lines = {
+      {path("day1.log")}, {"--version"}, {"--help"}, {}, {"-A"}};
+  for (const auto& args_without_name : command_lines) {
+    std::vector<std::string> args = args_without_name;
+    args.insert(args.begin(), "tolvane");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    RefusingSink console;
+    RecordingSink errors;
+    EXPECT_EQ(run_tolvane(static_cast<int>(argv.size()), argv.data(), console, errors), -1);
+    EXPECT_EQ(errors.bytes(), message);
+    ASSERT_EQ(errors.writes.size(), 1u);  // one write, like every other message
+  }
+}
+
+// The real binary with standard output on a full device.
+TEST_F(RunTest, ConsoleWriteFailureOnDevFull) {
+  write_file("day1.log", message_log());
+  const std::string command = "cd '" + dir_ + "' && '" TOLVANE_BINARY
+                              "' day1.log >/dev/full 2>errors.txt";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(file_bytes("errors.txt"), crlf(sjis("\a標準出力に書き込めません.\n")));
+}
+
+TEST_F(RunTest, OutputFileThatIsTheLogIsRefused) {
+  write_file("day1.log", message_log());
+  std::filesystem::create_hard_link(path("day1.log"), path("link.log"));
+  std::filesystem::create_symlink(path("day1.log"), path("sym.log"));
+  std::filesystem::create_directory(path("sub"));
+  const std::string spellings[] = {path("day1.log"), dir_ + "/sub/../day1.log",
+                                   path("link.log"), path("sym.log"),
+                                   relative("day1.log")};
+  for (const std::string& output : spellings) {
+    SCOPED_TRACE(output);
+    EXPECT_EQ(run({path("day1.log"), "-A", "-F" + output}), -1);
+    EXPECT_EQ(console(),
+              crlf(sjis("\a出力ファイル \"") + output + sjis("\" はログファイルと同じです.\n")));
+    EXPECT_EQ(file_bytes("day1.log"), message_log());
+  }
+  // A derived name that lands on the log itself: day1.j&p read as the log.
+  write_file("day1.j&p", message_log());
+  EXPECT_EQ(run({path("day1.j&p"), "-F"}), -1);
+  EXPECT_EQ(file_bytes("day1.j&p"), message_log());
+}
+
+TEST(ConvertTest, ReadErrorIsNoEndOfLog) {
+  const std::string log = message_log();
+  for (std::size_t good : {std::size_t{0}, std::size_t{40}, log.size() - 3}) {
+    SCOPED_TRACE(good);
+    FailingSource source(log, good);
+    MemorySink console_sink;
+    TextWriter console(console_sink);
+    EXPECT_EQ(convert(RunOptions{}, source, console, nullptr), kLogReadFailed);
+  }
+  // A log that reads whole converts.
+  FailingSource whole(log, log.size());
+  MemorySink console_sink;
+  TextWriter console(console_sink);
+  EXPECT_EQ(convert(RunOptions{}, whole, console, nullptr), kConverted);
+  EXPECT_EQ(console_sink.bytes(), message_header());
 }
 
 }  // namespace

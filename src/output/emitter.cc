@@ -47,7 +47,7 @@ void copy_body(Context& ctx) {
   // One byte in front for the line feed that a usage block may get.
   char buffer[kLongReadSize + 1];
   char* const line_start = buffer + 1;
-  if (!ctx.log.seek(ctx.record.body_position)) return;
+  seek_log(ctx.log, ctx.record.body_position);
   for (std::int32_t i = 0; i < ctx.record.line_count; ++i) {
     std::optional<std::string_view> line = read_line(ctx.log, line_start, kLongReadSize);
     // The capture read these lines before, so only a log that changed

@@ -1,11 +1,16 @@
 #include "output/output.h"
 
+#include "platform/io_failure.h"
+
 namespace tolvane {
 
-void Output::to_console(std::string_view piece) { console_.write(piece); }
+// A record that cannot be written whole must not pass for converted.
+void Output::to_console(std::string_view piece) {
+  if (!console_.write(piece)) throw IoError{IoFailure::kConsoleWrite};
+}
 
 void Output::to_file(std::string_view piece) {
-  if (file_ != nullptr) file_->write(piece);
+  if (file_ != nullptr && !file_->write(piece)) throw IoError{IoFailure::kFileWrite};
 }
 
 }  // namespace tolvane

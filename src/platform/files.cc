@@ -24,11 +24,20 @@ std::unique_ptr<FdSink> open_append(const char* path) {
   return std::make_unique<FdSink>(fd, /*owned=*/true);
 }
 
+bool is_same_file(const FileSource& log, const FdSink& output) {
+  struct stat a;
+  struct stat b;
+  if (::fstat(log.fd(), &a) != 0 || ::fstat(output.fd(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool names_existing_file(const char* path) {
   struct stat info;
   return ::stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 int standard_output_fd() { return STDOUT_FILENO; }
+
+int standard_error_fd() { return STDERR_FILENO; }
 
 }  // namespace tolvane

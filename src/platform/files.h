@@ -16,11 +16,16 @@ std::unique_ptr<FileSource> open_log(const char* path);
 // Opens (or creates) the output file for appending.  Returns null on failure.
 std::unique_ptr<FdSink> open_append(const char* path);
 
+// True when the two open files are one file on disk, however they were
+// named (links included).
+bool is_same_file(const FileSource& log, const FdSink& output);
+
 // True when `path` names an existing file that is not a directory.
 bool names_existing_file(const char* path);
 
-// The descriptor of standard output.
+// The descriptors of standard output and standard error.
 int standard_output_fd();
+int standard_error_fd();
 
 }  // namespace tolvane
 

@@ -160,7 +160,7 @@ bool run_login_block(Context& ctx) {
     if (ctx.options.all_to_console) ctx.out.to_console(lit::kAnnouncementSeparator);
     if (ctx.options.write_file) ctx.out.to_file(lit::kAnnouncementSeparator);
   }
-  if (!ctx.log.seek(ctx.record.body_position)) return false;
+  seek_log(ctx.log, ctx.record.body_position);
   return read_announcements(ctx, time);
 }
 
