@@ -12,6 +12,7 @@
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
 #include "testing/capture_fixture.h"
+#include "testing/scan_harness.h"
 
 namespace tolvane {
 namespace {
@@ -19,52 +20,8 @@ namespace {
 using testing::capture;
 using testing::crlf;
 using testing::sjis;
-
-// The options as the command line would set them from letters such as
-// "-S -F": the last one of -S, -T and -A wins.
-RunOptions options_from(std::string_view flags) {
-  RunOptions o;
-  for (std::size_t i = 0; i + 1 < flags.size(); ++i) {
-    if (flags[i] != '-') continue;
-    switch (flags[i + 1]) {
-      case 'F': o.write_file = true; break;
-      case 'S': o.titles_to_console = false; o.all_to_console = false; break;
-      case 'T': o.titles_to_console = true; o.all_to_console = false; break;
-      case 'A': o.titles_to_console = true; o.all_to_console = true; break;
-      case 'R': o.track_replies = true; break;
-      case 'V': o.virtual_format = true; o.track_replies = true; break;
-    }
-  }
-  return o;
-}
-
-// A Context over a log held in memory, with the console and the output
-// file collected.
-struct Harness {
-  explicit Harness(std::string log_bytes, RunOptions run_options = {})
-      : log(std::move(log_bytes)),
-        options(run_options),
-        source(log),
-        reader(source),
-        console(console_sink),
-        file(file_sink),
-        out(console, &file),
-        ctx(options, reader, out) {}
-
-  std::string log;
-  RunOptions options;
-  MemorySource source;
-  LineReader reader;
-  MemorySink console_sink;
-  MemorySink file_sink;
-  TextWriter console;
-  TextWriter file;
-  Output out;
-  Context ctx;
-
-  const std::string& console_bytes() const { return console_sink.bytes(); }
-  const std::string& file_bytes() const { return file_sink.bytes(); }
-};
+using testing::Harness;
+using testing::options_from;
 
 // The byte offset at which line `index` (from 0) of `log` begins.
 Position line_start(std::string_view log, int index) {

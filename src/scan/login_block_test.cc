@@ -14,67 +14,18 @@
 #include "scan/context.h"
 #include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
+#include "testing/scan_harness.h"
 
 namespace tolvane {
 namespace {
 
 using testing::crlf;
 using testing::sjis;
-using Lines = std::vector<std::string>;
-
-RunOptions options_from(std::string_view flags) {
-  RunOptions o;
-  for (std::size_t i = 0; i + 1 < flags.size(); ++i) {
-    if (flags[i] != '-') continue;
-    switch (flags[i + 1]) {
-      case 'F': o.write_file = true; break;
-      case 'S': o.titles_to_console = false; o.all_to_console = false; break;
-      case 'T': o.titles_to_console = true; o.all_to_console = false; break;
-      case 'A': o.titles_to_console = true; o.all_to_console = true; break;
-      case 'R': o.track_replies = true; break;
-      case 'V': o.virtual_format = true; o.track_replies = true; break;
-    }
-  }
-  return o;
-}
-
-std::string capture_of(const Lines& lines) {
-  std::string log;
-  for (const std::string& line : lines) log += sjis(line) + "\r\n";
-  return log;
-}
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-struct Harness {
-  Harness(const Lines& lines, RunOptions run_options)
-      : log(capture_of(lines)),
-        options(run_options),
-        source(log),
-        reader(source),
-        console(console_sink),
-        file(file_sink),
-        out(console, &file),
-        ctx(options, reader, out) {}
-
-  void scan() { run_scan(ctx); }
-  std::string console_bytes() const { return console_sink.bytes(); }
-  std::string file_bytes() const { return file_sink.bytes(); }
-
-  std::string log;
-  RunOptions options;
-  MemorySource source;
-  LineReader reader;
-  MemorySink console_sink;
-  MemorySink file_sink;
-  TextWriter console;
-  TextWriter file;
-  Output out;
-  Context ctx;
-};
+using testing::Harness;
+using testing::Lines;
+using testing::capture_of;
+using testing::options_from;
+using testing::operator+;
 
 const std::string kLoginMark = " Access to \"J&P HOTLINE\"";
 const std::string kBanner = "      << J&P HOTLINE >>";
@@ -120,7 +71,7 @@ std::string example_file_records() {
 }
 
 TEST(LoginSampleTest, RecordsToConsoleAndFile) {
-  Harness h(login_screen() + kAnnouncements, options_from("-F"));
+  Harness h(capture_of(login_screen() + kAnnouncements), options_from("-F"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), kRecords);
   EXPECT_EQ(h.file_bytes(), kSeparator + example_file_records());
@@ -155,7 +106,7 @@ TEST(LoginSampleTest, WhereEachOptionSendsTheBlock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    Harness h(login_screen() + kAnnouncements, options_from(c.flags));
+    Harness h(capture_of(login_screen() + kAnnouncements), options_from(c.flags));
     h.scan();
     EXPECT_EQ(h.console_bytes(), c.console);
     EXPECT_EQ(h.file_bytes(), c.file);
@@ -165,11 +116,11 @@ TEST(LoginSampleTest, WhereEachOptionSendsTheBlock) {
 // The scan goes on after the previous-login line, and the ID of the login
 // is the recipient of a later mail.
 TEST(LoginSampleTest, ScanGoesOnAfterBlock) {
-  Harness h(login_screen() + kAnnouncements +
+  Harness h(capture_of(login_screen() + kAnnouncements +
                 Lines{"＊＊＊　電子メール　コマンド　＊＊＊",
                       "番号  　受信日　 受信時   送信者    タイトル",
                       "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "", "本文",
-                      "このメールを削除しますか ( Y/N ) ? N"},
+                      "このメールを削除しますか ( Y/N ) ? N"}),
             options_from("-S -F"));
   h.scan();
   EXPECT_NE(h.file_bytes().find(crlf(sjis("受信者：WXYZ0002  あなた\n"))),
@@ -194,7 +145,7 @@ TEST(LoginScreenTest, FailureAtEachLine) {
     lines.push_back(select("5"));
     lines.push_back(select("6"));
     lines = lines + kAnnouncements;
-    Harness h(lines, options_from("-A -F"));
+    Harness h(capture_of(lines), options_from("-A -F"));
     std::string_view old_id = "OLDID001";
     old_id.copy(h.ctx.record.user_id, old_id.size());
     h.ctx.state.section_mode = SectionMode::Corner;
@@ -213,7 +164,7 @@ TEST(LoginScreenTest, FailureAtEachLine) {
 TEST(LoginScreenTest, SpacerIsAnyControlByteFirst) {
   Lines lines = login_screen();
   lines[2] = "\t(tab)";
-  Harness h(lines + kAnnouncements, options_from("-T"));
+  Harness h(capture_of(lines + kAnnouncements), options_from("-T"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), kRecords);
 }
@@ -232,7 +183,7 @@ TEST(LoginScreenTest, UserIdTakesEightBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    Harness h(login_screen(c.shown) + kAnnouncements, options_from("-S"));
+    Harness h(capture_of(login_screen(c.shown) + kAnnouncements), options_from("-S"));
     h.scan();
     EXPECT_STREQ(h.ctx.record.user_id, c.id);
   }
@@ -255,9 +206,9 @@ TEST(LoginTimeTest, CurrentLoginLineWithoutSixNumbers) {
     SCOPED_TRACE(c.when);
     // The lines between the password line and the current-login line are
     // read ahead only; the line after the current-login line is scanned.
-    Harness h(login_screen() + Lines{"【 1】 お知らせ", select("5"),
+    Harness h(capture_of(login_screen() + Lines{"【 1】 お知らせ", select("5"),
                                      "　　　　　今回のログインは　" + std::string(c.when),
-                                     select("6"), kPrevious},
+                                     select("6"), kPrevious}),
               options_from("-A -F"));
     h.ctx.record.month = 3;
     h.scan();
@@ -276,12 +227,12 @@ TEST(LoginTimeTest, CurrentLoginLineWithoutSixNumbers) {
 TEST(LoginTimeTest, LoginWithoutAnnouncements) {
   const Lines lines = login_screen() + Lines{"ようこそ", kCurrent, kPrevious};
   {
-    Harness h(lines, options_from("-S -F"));
+    Harness h(capture_of(lines), options_from("-S -F"));
     h.scan();
     EXPECT_EQ(h.file_bytes(), kSeparator);
   }
   {
-    Harness h(lines, options_from("-V -A -F"));
+    Harness h(capture_of(lines), options_from("-V -A -F"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), "");
     EXPECT_EQ(h.file_bytes(), "");
@@ -312,7 +263,7 @@ TEST(LoginAnnouncementTest, TitleColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    Harness h(login_screen() + Lines{c.line, kCurrent, kPrevious}, options_from("-T"));
+    Harness h(capture_of(login_screen() + Lines{c.line, kCurrent, kPrevious}), options_from("-T"));
     h.scan();
     const bool dated = std::string_view(c.line).substr(0, 3) != "【";
     const std::string when = dated ? "94/05/14,00:00" : "94/05/14,21:07";
@@ -326,9 +277,9 @@ TEST(LoginAnnouncementTest, TitleColumn) {
 // announcements: passed over before the first one, continuation lines
 // after it.
 TEST(LoginAnnouncementTest, DatedLineWithoutMonth) {
-  Harness h(login_screen() + Lines{"00/12  ＜前＞", "ab/cd  ＜前＞", "05-14  ＜前＞",
+  Harness h(capture_of(login_screen() + Lines{"00/12  ＜前＞", "ab/cd  ＜前＞", "05-14  ＜前＞",
                                    "【 1】 保守", "00/12  ＜後＞", "ab/cd  ＜後＞",
-                                   "05-14  ＜後＞", kCurrent, kPrevious},
+                                   "05-14  ＜後＞", kCurrent, kPrevious}),
             options_from("-S -F"));
   h.scan();
   EXPECT_EQ(h.file_bytes(),
@@ -345,12 +296,12 @@ TEST(LoginAnnouncementTest, DatedLineWithoutMonth) {
 // since its date does not read from column 0; a dated line with one space
 // before "＜" gets its own date and 00:00.
 TEST(LoginAnnouncementTest, NoticeLineWithDatedMark) {
-  Harness h(login_screen() + Lines{"【1】  ＜連休＞", kCurrent, kPrevious},
+  Harness h(capture_of(login_screen() + Lines{"【1】  ＜連休＞", kCurrent, kPrevious}),
             options_from("-T"));
   h.scan();
   EXPECT_EQ(h.console_bytes(),
             crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,＜連休＞\n")));
-  Harness d(login_screen() + Lines{"05/03 ＜連休＞", kCurrent, kPrevious},
+  Harness d(capture_of(login_screen() + Lines{"05/03 ＜連休＞", kCurrent, kPrevious}),
             options_from("-T"));
   d.scan();
   EXPECT_EQ(d.console_bytes(),
@@ -367,7 +318,7 @@ TEST(LoginAnnouncementTest, LongAnnouncementLine) {
       std::string(74, 'x');
   const std::string record2 =
       crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,次\n"));
-  Harness h(login_screen() + Lines{notice, "【 2】 次", kCurrent, kPrevious},
+  Harness h(capture_of(login_screen() + Lines{notice, "【 2】 次", kCurrent, kPrevious}),
             options_from("-F"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), record1 + record2);
@@ -384,7 +335,7 @@ TEST(LoginAnnouncementTest, NoPreviousLoginLine) {
                        "番号  　受信日　 受信時   送信者    タイトル",
                        "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "", "本文",
                        "このメールを削除しますか ( Y/N ) ? N", "06/01  ＜来月＞"};
-  Harness h(login_screen() + Lines{"【 1】 保守", kCurrent} + after, options_from("-F"));
+  Harness h(capture_of(login_screen() + Lines{"【 1】 保守", kCurrent} + after), options_from("-F"));
   h.scan();
   std::string copied;
   for (const std::string& line : after) copied += sjis(line) + "\r\n";
@@ -403,7 +354,7 @@ TEST(LoginAnnouncementTest, NoPreviousLoginLine) {
 // A previous-login line before the current-login line ends the
 // announcements at once; the lines after it are scanned as usual.
 TEST(LoginAnnouncementTest, PreviousLoginLineFirst) {
-  Harness h(login_screen() + Lines{kPrevious, "【 1】 保守", kCurrent, select("4")},
+  Harness h(capture_of(login_screen() + Lines{kPrevious, "【 1】 保守", kCurrent, select("4")}),
             options_from("-A -F"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), kSeparator);

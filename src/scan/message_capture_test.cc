@@ -15,68 +15,18 @@
 #include "scan/context.h"
 #include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
+#include "testing/scan_harness.h"
 
 namespace tolvane {
 namespace {
 
 using testing::crlf;
 using testing::sjis;
-using Lines = std::vector<std::string>;
-
-RunOptions options_from(std::string_view flags) {
-  RunOptions o;
-  for (std::size_t i = 0; i + 1 < flags.size(); ++i) {
-    if (flags[i] != '-') continue;
-    switch (flags[i + 1]) {
-      case 'F': o.write_file = true; break;
-      case 'S': o.titles_to_console = false; o.all_to_console = false; break;
-      case 'T': o.titles_to_console = true; o.all_to_console = false; break;
-      case 'A': o.titles_to_console = true; o.all_to_console = true; break;
-      case 'R': o.track_replies = true; break;
-      case 'V': o.virtual_format = true; o.track_replies = true; break;
-    }
-  }
-  return o;
-}
-
-std::string capture_of(const Lines& lines) {
-  std::string log;
-  for (const std::string& line : lines) log += sjis(line) + "\r\n";
-  return log;
-}
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// A Context over a capture held in memory; the scan runs from its start.
-struct Harness {
-  Harness(const Lines& lines, RunOptions run_options)
-      : log(capture_of(lines)),
-        options(run_options),
-        source(log),
-        reader(source),
-        console(console_sink),
-        file(file_sink),
-        out(console, &file),
-        ctx(options, reader, out) {}
-
-  void scan() { run_scan(ctx); }
-  std::string console_bytes() const { return console_sink.bytes(); }
-  std::string file_bytes() const { return file_sink.bytes(); }
-
-  std::string log;
-  RunOptions options;
-  MemorySource source;
-  LineReader reader;
-  MemorySink console_sink;
-  MemorySink file_sink;
-  TextWriter console;
-  TextWriter file;
-  Output out;
-  Context ctx;
-};
+using testing::Harness;
+using testing::Lines;
+using testing::capture_of;
+using testing::options_from;
+using testing::operator+;
 
 const std::string kCornerMenu = "＊＊＊　コーナーコマンド　＊＊＊";
 const std::string kMailMenu = "＊＊＊　電子メール　コマンド　＊＊＊";
@@ -113,7 +63,7 @@ TEST(CaptureMailTest, StampAndCornerWhateverCornerWasSelected) {
                 Lines{kMailMenu, kReceivedList,
                       "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "",
                       "来週の会合は中止です。", kDeleteMail};
-  Harness h(lines, options_from("-T"));
+  Harness h(capture_of(lines), options_from("-T"));
   h.scan();
   const MessageRecord& r = h.ctx.record;
   EXPECT_EQ(r.message_number, 5142107);
@@ -138,13 +88,13 @@ TEST(CaptureMailTest, MailShownAfterReadMailPrompt) {
   const std::string prompt = "このメールを読みますか ( Y/N ) ? Y";
   const Lines lines = {kMailMenu, kReceivedList, header_line, prompt, "", "一行目", "二行目",
                        "三行目", kDeleteMail};
-  Harness v(lines, options_from("-V -S -F"));
+  Harness v(capture_of(lines), options_from("-V -S -F"));
   v.scan();
   EXPECT_EQ(v.file_bytes(),
             crlf(sjis("@@@Mail,0,メール,ABCD0001, ,94/05/14,21:07\n"
                       "@@@5142107,0,4,会合のご案内\n" +
                       header_line + "\n\n一行目\n")));
-  Harness p(lines, options_from("-S -F"));
+  Harness p(capture_of(lines), options_from("-S -F"));
   p.scan();
   EXPECT_EQ(p.file_bytes(), crlf(sjis("#05142107         94/05/14    21:07:33\n"
                                       "\n"
@@ -162,7 +112,7 @@ TEST(CaptureMailTest, CornerMessageAfterMailHasNoCorner) {
                       "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "",
                       "来週の会合は中止です。", kDeleteMail, kCornerMenu, kReceivedList,
                       kMessage123, "", "本文", kReceivedList};
-  Harness h(lines, options_from("-S"));
+  Harness h(capture_of(lines), options_from("-S"));
   h.scan();
   EXPECT_EQ(std::string(h.ctx.record.kind), "Board");
   EXPECT_EQ(h.ctx.record.corner_number, 0);
@@ -193,7 +143,7 @@ TEST(CaptureCornerTest, CornerFromSelectionAndTitleTable) {
   };
   for (const CornerCase& c : cases) {
     SCOPED_TRACE(c.menu[4] + (c.menu.size() > 6 ? " " + c.menu[5] : ""));
-    Harness h(c.menu + Lines{kMessage123, "", "本文", kReceivedList},
+    Harness h(capture_of(c.menu + Lines{kMessage123, "", "本文", kReceivedList}),
               options_from("-T"));
     h.scan();
     EXPECT_EQ(h.ctx.record.corner_number, c.corner_number);
@@ -203,9 +153,9 @@ TEST(CaptureCornerTest, CornerFromSelectionAndTitleTable) {
 }
 
 TEST(CaptureCornerTest, NoReplySearchWithoutTracking) {
-  Harness h(corner_list("1") +
+  Harness h(capture_of(corner_list("1") +
                 Lines{"00123  94-05-14 21:07:45 ABCD0001  RE#120 こんにちは", "", "本文",
-                      kReceivedList},
+                      kReceivedList}),
             options_from("-T"));
   h.ctx.record.reply_to = 55;  // left from an earlier message
   h.scan();
@@ -217,7 +167,7 @@ TEST(CaptureFileLibraryTest, FieldsOfFileEntry) {
   // Sender at 16 to 23, the file size at 25 to 32, the title from 35.
   const std::string entry = std::string("00007  94-05-14 ") + "ABCD0001" + " " +
                             "   12345" + "  " + "TOOL.LZH RE#3 の改良版";
-  Harness h({kFileList, entry, "", "説明文です。", "ダウンロードしますか ( Y/N ) ? N"},
+  Harness h(capture_of({kFileList, entry, "", "説明文です。", "ダウンロードしますか ( Y/N ) ? N"}),
             options_from("-V"));
   // A time left from an earlier line, and a reply of an earlier message.
   h.ctx.record.hour = 21;
@@ -254,7 +204,7 @@ TEST(CaptureCornerTest, MessageNumbersHeldWhole) {
     const std::string number = std::to_string(c.number);
     const std::string reply = std::to_string(c.reply);
 
-    Harness v(lines, options_from("-V"));
+    Harness v(capture_of(lines), options_from("-V"));
     v.scan();
     EXPECT_EQ(v.ctx.record.message_number, c.number);
     EXPECT_EQ(v.ctx.record.reply_to, c.reply);
@@ -262,7 +212,7 @@ TEST(CaptureCornerTest, MessageNumbersHeldWhole) {
               crlf(sjis("@@@Board,1,雑談,ABCD0001, ,94/05/14,21:07\n@@@" + number + "," +
                         reply + ",2," + c.title + "\n")));
 
-    Harness p(lines, options_from("-R"));
+    Harness p(capture_of(lines), options_from("-R"));
     p.scan();
     EXPECT_EQ(p.console_bytes(),
               crlf(sjis("#" + number + "/" + number +
@@ -273,8 +223,8 @@ TEST(CaptureCornerTest, MessageNumbersHeldWhole) {
 }
 
 TEST(CaptureFileLibraryTest, NumberHeldWhole) {
-  Harness h({kFileList, "70000  94-05-14 ABCD0001    12345  A.LZH", "", "x",
-             "ダウンロードしますか ( Y/N ) ? N"},
+  Harness h(capture_of({kFileList, "70000  94-05-14 ABCD0001    12345  A.LZH", "", "x",
+             "ダウンロードしますか ( Y/N ) ? N"}),
             options_from("-T"));
   h.scan();
   EXPECT_EQ(h.console_bytes(),
@@ -287,7 +237,7 @@ TEST(CaptureFileLibraryTest, NumberHeldWhole) {
 TEST(CaptureCornerTest, ShortHeaderLine) {
   const std::string header_line = "00123  94-05-14 21:07:45 ABCD";
   ASSERT_EQ(header_line.size() + 1, 30u);
-  Harness h(corner_list("1") + Lines{header_line, "", "本文", kReceivedList},
+  Harness h(capture_of(corner_list("1") + Lines{header_line, "", "本文", kReceivedList}),
             options_from("-T"));
   h.scan();
   EXPECT_EQ(h.console_bytes(),
@@ -315,8 +265,8 @@ TEST(CaptureEndTest, MarkOrTerminatorAsFirstLineGivesNoRecord) {
   for (const std::string& t : kTerminators) firsts.push_back(t);
   for (const std::string& first : firsts) {
     SCOPED_TRACE(first);
-    Harness h({kMailMenu, kReceivedList, "00012  94-05-14 21:07:33 ABCD0001  件名", "",
-               first, select("5"), "本文", kDeleteMail},
+    Harness h(capture_of({kMailMenu, kReceivedList, "00012  94-05-14 21:07:33 ABCD0001  件名", "",
+               first, select("5"), "本文", kDeleteMail}),
               options_from("-A -F"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), "");
@@ -329,8 +279,8 @@ TEST(CaptureEndTest, MarkOrTerminatorAsFirstLineGivesNoRecord) {
 TEST(CaptureEndTest, MarksLaterInMessageAreCounted) {
   for (const std::string& mark : {kCommandHelp, kCornerMenu}) {
     SCOPED_TRACE(mark);
-    Harness h(corner_list("1") + Lines{kMessage123, "", "一行目", mark, "三行目",
-                                       kReceivedList},
+    Harness h(capture_of(corner_list("1") + Lines{kMessage123, "", "一行目", mark, "三行目",
+                                       kReceivedList}),
               options_from("-T"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), board_header("123", "雑談", "  4", "こんにちは"));
@@ -341,8 +291,8 @@ TEST(CaptureEndTest, MarksLaterInMessageAreCounted) {
 TEST(CaptureEndTest, EachTerminatorEndsMessage) {
   for (const std::string& terminator : kTerminators) {
     SCOPED_TRACE(terminator);
-    Harness h(corner_list("1") +
-                  Lines{kMessage123, "", "一行目", "二行目", "三行目", terminator},
+    Harness h(capture_of(corner_list("1") +
+                  Lines{kMessage123, "", "一行目", "二行目", "三行目", terminator}),
               options_from("-T"));
     h.scan();
     // 2 and the three lines; the header shows one less.
@@ -353,7 +303,7 @@ TEST(CaptureEndTest, EachTerminatorEndsMessage) {
 // The end of the log while counting writes the record with what was
 // counted, and nothing of the log is dispatched after it.
 TEST(CaptureEndTest, EndOfLogAfterThreeLines) {
-  Harness h(corner_list("1") + Lines{kMessage123, "", "一行目", "二行目", select("2")},
+  Harness h(capture_of(corner_list("1") + Lines{kMessage123, "", "一行目", "二行目", select("2")}),
             options_from("-S -F"));
   h.scan();
   EXPECT_EQ(h.ctx.record.line_count, 4);
@@ -364,7 +314,7 @@ TEST(CaptureEndTest, EndOfLogAfterThreeLines) {
 }
 
 TEST(CaptureEndTest, EmptyLineIsLastLineOfLog) {
-  Harness h(corner_list("1") + Lines{kMessage123, ""}, options_from("-V -S -F"));
+  Harness h(capture_of(corner_list("1") + Lines{kMessage123, ""}), options_from("-V -S -F"));
   h.scan();
   EXPECT_EQ(h.file_bytes(),
             crlf(sjis("@@@Board,1,雑談,ABCD0001, ,94/05/14,21:07\n@@@123,0,1,こんにちは\n" +
@@ -380,7 +330,7 @@ TEST(CaptureEndTest, LongLinesCountAsPieces) {
   for (const Case& c : {Case{382, 1}, Case{383, 2}, Case{766, 3}, Case{800, 3}}) {
     SCOPED_TRACE(c.length);
     const std::string long_line(c.length, 'x');
-    Harness h(corner_list("1") + Lines{kMessage123, "", long_line, "short", kReceivedList},
+    Harness h(capture_of(corner_list("1") + Lines{kMessage123, "", long_line, "short", kReceivedList}),
               options_from("-V -S -F"));
     h.scan();
     EXPECT_EQ(h.ctx.record.line_count, 2 + c.pieces);
@@ -396,7 +346,7 @@ TEST(CaptureEndTest, LongLinesCountAsPieces) {
 TEST(CaptureModeTest, ModesWithoutRecord) {
   for (SectionMode mode : {SectionMode::None, SectionMode::Login, SectionMode::Usage}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    Harness h({kReceivedList, kMessage123, "", select("7"), "本文", kReceivedList},
+    Harness h(capture_of({kReceivedList, kMessage123, "", select("7"), "本文", kReceivedList}),
               options_from("-A -F"));
     h.ctx.state.section_mode = mode;
     h.ctx.record.sender = "PREV";
@@ -437,17 +387,17 @@ TEST(CaptureRedispatchTest, LastLineAndTerminatorReadAgainAfterCopy) {
                                          "★タイトル (EFGH0003)  94/ 5/16  10: 0  (  2)\n"
                                          "次のメール\n★内容\n"));
   {
-    Harness h(lines, options_from("-T"));
+    Harness h(capture_of(lines), options_from("-T"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), first + as_board);
   }
   {
-    Harness h(lines, options_from("-A"));
+    Harness h(capture_of(lines), options_from("-A"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), first + first_body + as_mail);
   }
   {
-    Harness h(lines, options_from("-F"));
+    Harness h(capture_of(lines), options_from("-F"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), first + as_mail);
     EXPECT_EQ(h.file_bytes(), first + first_body + as_mail);

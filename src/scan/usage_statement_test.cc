@@ -14,67 +14,18 @@
 #include "scan/context.h"
 #include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
+#include "testing/scan_harness.h"
 
 namespace tolvane {
 namespace {
 
 using testing::crlf;
 using testing::sjis;
-using Lines = std::vector<std::string>;
-
-RunOptions options_from(std::string_view flags) {
-  RunOptions o;
-  for (std::size_t i = 0; i + 1 < flags.size(); ++i) {
-    if (flags[i] != '-') continue;
-    switch (flags[i + 1]) {
-      case 'F': o.write_file = true; break;
-      case 'S': o.titles_to_console = false; o.all_to_console = false; break;
-      case 'T': o.titles_to_console = true; o.all_to_console = false; break;
-      case 'A': o.titles_to_console = true; o.all_to_console = true; break;
-      case 'R': o.track_replies = true; break;
-      case 'V': o.virtual_format = true; o.track_replies = true; break;
-    }
-  }
-  return o;
-}
-
-std::string capture_of(const Lines& lines) {
-  std::string log;
-  for (const std::string& line : lines) log += sjis(line) + "\r\n";
-  return log;
-}
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-struct Harness {
-  Harness(const Lines& lines, RunOptions run_options)
-      : log(capture_of(lines)),
-        options(run_options),
-        source(log),
-        reader(source),
-        console(console_sink),
-        file(file_sink),
-        out(console, &file),
-        ctx(options, reader, out) {}
-
-  void scan() { run_scan(ctx); }
-  std::string console_bytes() const { return console_sink.bytes(); }
-  std::string file_bytes() const { return file_sink.bytes(); }
-
-  std::string log;
-  RunOptions options;
-  MemorySource source;
-  LineReader reader;
-  MemorySink console_sink;
-  MemorySink file_sink;
-  TextWriter console;
-  TextWriter file;
-  Output out;
-  Context ctx;
-};
+using testing::Harness;
+using testing::Lines;
+using testing::capture_of;
+using testing::options_from;
+using testing::operator+;
 
 std::string select(std::string_view typed) {
   return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
@@ -134,26 +85,26 @@ TEST(UsageSampleTest, BothFormats) {
                              line_bytes(kFiveLines[2]) + "\r\n" +
                              line_bytes(kFiveLines[3]) + line_bytes(kFiveLines[4]);
   {
-    Harness h(lines, options_from("-V -F"));
+    Harness h(capture_of(lines), options_from("-V -F"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), virtual_header(6));
     EXPECT_EQ(h.file_bytes(), virtual_header(6) + line_bytes(kUsageLine) +
                                   line_bytes(kFiveLines[0]) + blocks);
   }
   {
-    Harness h(lines, options_from("-A"));
+    Harness h(capture_of(lines), options_from("-A"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), board_header("  6") + blocks);
   }
   {
-    Harness h(lines, options_from("-T"));
+    Harness h(capture_of(lines), options_from("-T"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), board_header("  6"));
   }
 }
 
 TEST(UsageSampleTest, RecordFields) {
-  Harness h(Lines{kUsageLine} + kFiveLines + Lines{"~"}, options_from("-S"));
+  Harness h(capture_of(Lines{kUsageLine} + kFiveLines + Lines{"~"}), options_from("-S"));
   std::string_view id = "WXYZ0002";
   id.copy(h.ctx.record.user_id, id.size());
   h.scan();
@@ -177,11 +128,11 @@ TEST(UsageSampleTest, RecordFields) {
 // line 2 on they are not written.
 TEST(UsageLinesTest, LinesWithoutSpaceCountedButNotWritten) {
   const Lines body = {"明細", " A", "B", "　C", "", " D"};
-  Harness h(Lines{kUsageLine} + body + Lines{"~"}, options_from("-V -S -F"));
+  Harness h(capture_of(Lines{kUsageLine} + body + Lines{"~"}), options_from("-V -S -F"));
   h.scan();
   EXPECT_EQ(h.file_bytes(), virtual_header(7) + line_bytes(kUsageLine) + line_bytes("明細") +
                                 line_bytes(" A") + line_bytes(" D"));
-  Harness p(Lines{kUsageLine} + body + Lines{"~"}, options_from("-S -F"));
+  Harness p(capture_of(Lines{kUsageLine} + body + Lines{"~"}), options_from("-S -F"));
   p.scan();
   EXPECT_EQ(p.file_bytes(), board_header("  7") + line_bytes(" A") + line_bytes(" D"));
 }
@@ -190,7 +141,7 @@ TEST(UsageLinesTest, LinesWithoutSpaceCountedButNotWritten) {
 TEST(UsageLinesTest, Terminators) {
   for (const char* end : {"~", "~~~~", "ユーザー利用情報を表示します"}) {
     SCOPED_TRACE(end);
-    Harness h({kUsageLine, " A", " B", end, " C"}, options_from("-T"));
+    Harness h(capture_of({kUsageLine, " A", " B", end, " C"}), options_from("-T"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), board_header("  3"));
   }
@@ -199,10 +150,10 @@ TEST(UsageLinesTest, Terminators) {
 // No line before the terminator: only the usage line is re-read.
 TEST(UsageLinesTest, NoLineBeforeTerminator) {
   const Lines lines = {kUsageLine, "~"};
-  Harness v(lines, options_from("-V -S -F"));
+  Harness v(capture_of(lines), options_from("-V -S -F"));
   v.scan();
   EXPECT_EQ(v.file_bytes(), virtual_header(1) + line_bytes(kUsageLine));
-  Harness p(lines, options_from("-S -F"));
+  Harness p(capture_of(lines), options_from("-S -F"));
   p.scan();
   EXPECT_EQ(p.file_bytes(), board_header("  1"));
 }
@@ -211,7 +162,7 @@ TEST(UsageLinesTest, NoLineBeforeTerminator) {
 // read so far, and the run ends.
 TEST(UsageLinesTest, EndOfLogInsideStatement) {
   {
-    Harness h({kUsageLine, " A", " 接続料金            (10分)    100円"},
+    Harness h(capture_of({kUsageLine, " A", " 接続料金            (10分)    100円"}),
               options_from("-V -F"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), virtual_header(3));
@@ -219,7 +170,7 @@ TEST(UsageLinesTest, EndOfLogInsideStatement) {
                                   "\r\n" + line_bytes(" 接続料金            (10分)    100円"));
   }
   {
-    Harness h({kUsageLine}, options_from("-S -F"));
+    Harness h(capture_of({kUsageLine}), options_from("-S -F"));
     h.scan();
     EXPECT_EQ(h.file_bytes(), board_header("  1"));
   }
@@ -237,12 +188,12 @@ TEST(UsageLinesTest, TerminatorThatIsUsageLine) {
       crlf(sjis("@@@INFO,0,料金情報,EFGH0003,HANAKO,94/06/30,12:00\n@@@1,0,2," +
                 second.substr(3) + "\n"));
   {
-    Harness h(lines, options_from("-V -F"));
+    Harness h(capture_of(lines), options_from("-V -F"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), virtual_header(2) + second_header);
   }
   {
-    Harness h(lines, options_from("-V"));
+    Harness h(capture_of(lines), options_from("-V"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), virtual_header(2));
   }
@@ -269,7 +220,7 @@ TEST(UsageLineTest, ExtraField) {
     const std::string usage_line =
         "~  ご利用実績  ID:ABCD0001" + std::string(c.after_id) + "94-05-31 23:59:59";
     ASSERT_EQ(sjis(usage_line).size(), 69u);
-    Harness h({usage_line, "~"}, options_from("-V"));
+    Harness h(capture_of({usage_line, "~"}), options_from("-V"));
     h.scan();
     EXPECT_EQ(h.console_bytes(),
               crlf(sjis("@@@INFO,0,料金情報,ABCD0001," + std::string(c.extra) +
@@ -294,7 +245,7 @@ TEST(UsageLineTest, DateWithoutSixNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.usage_line);
-    Harness h({c.usage_line, select("5"), " A", "~"}, options_from("-A -F"));
+    Harness h(capture_of({c.usage_line, select("5"), " A", "~"}), options_from("-A -F"));
     MessageRecord& r = h.ctx.record;
     r.year = 1;
     r.month = 2;
@@ -317,7 +268,7 @@ TEST(UsageLineTest, DateWithoutSixNumbers) {
 TEST(UsageLineTest, UsageLineLongerThanScanRead) {
   const std::string long_line = kUsageLine + "  " + std::string(29, '*');
   ASSERT_EQ(sjis(long_line).size(), 100u);
-  Harness h({long_line, " A", "~"}, options_from("-V -F"));
+  Harness h(capture_of({long_line, " A", "~"}), options_from("-V -F"));
   h.scan();
   // The title is the first 81 bytes from column 3, without a line end.
   const std::string header =
