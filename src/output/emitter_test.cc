@@ -21,6 +21,7 @@ using testing::capture;
 using testing::crlf;
 using testing::sjis;
 using testing::Harness;
+using testing::capture_of;
 using testing::options_from;
 
 // The byte offset at which line `index` (from 0) of `log` begins.
@@ -39,10 +40,6 @@ std::string lines_of(const std::vector<std::string>& lines, std::size_t first,
   std::string text;
   for (std::size_t i = first; i <= last; ++i) text += sjis(lines[i]) + "\r\n";
   return text;
-}
-
-std::string capture_of(const std::vector<std::string>& lines) {
-  return lines_of(lines, 0, lines.size() - 1);
 }
 
 // The texts that a record refers to; they must outlive the emit.
