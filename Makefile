@@ -1,7 +1,7 @@
 # A thin front to the CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test build clean
+.PHONY: demo test build clean package
 
 build:
 	cmake --preset release
@@ -17,6 +17,10 @@ test:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
+
+# The Debian package, build/release/tolvane_1.0.0_<arch>.deb.
+package: build
+	cpack --preset release
 
 clean:
 	rm -rf build

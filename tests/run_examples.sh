@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Runs the end-to-end examples: bash run_examples.sh <tolvane> <examples-dir>
+# Runs the end-to-end examples:
+#   bash run_examples.sh <tolvane> <examples-dir> [<emulator> [<argument>..]]
+#
+# With an emulator (such as wine for tolvane.exe) each run of the program is
+# that command line followed by the program and its arguments.
 #
 # Each directory under <examples-dir> is one example:
 #   capture.log          the capture log (optional: without it the log name
@@ -26,13 +30,14 @@ readonly log_name=capture.log
 readonly out_name=out.txt
 readonly time_limit=30
 
-if (($# != 2)); then
-  echo "usage: $0 <tolvane-binary> <examples-dir>" >&2
+if (($# < 2)); then
+  echo "usage: $0 <tolvane-binary> <examples-dir> [<emulator> [<argument>..]]" >&2
   exit 2
 fi
 binary=$(realpath -e -- "$1") || exit 2
 examples=$(realpath -e -- "$2") || exit 2
-if [[ ! -x $binary ]]; then
+emulator=("${@:3}")
+if [[ ! -x $binary && ${#emulator[@]} -eq 0 ]]; then
   echo "not executable: $binary" >&2
   exit 2
 fi
@@ -146,7 +151,7 @@ check_example() {
 
   local status
   (cd -- "$run" &&
-    exec timeout "$time_limit" "$binary" "${argv[@]}" </dev/null \
+    exec timeout "$time_limit" "${emulator[@]}" "$binary" "${argv[@]}" </dev/null \
       >"$scratch/stdout" 2>"$scratch/stderr")
   status=$?
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "testing/scratch_dir.h"
 
 namespace tolvane {
 namespace {
@@ -120,14 +121,18 @@ TEST(OptionsTest, Arguments) {
 class OptionsPosixTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = ::testing::TempDir() + "tolvane_options_XXXXXX";
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = std::filesystem::absolute(name).string();
+#if defined(_WIN32)
+    GTEST_SKIP() << "on Windows an absolute path begins with a drive letter, and every "
+                    "argument that begins with \"/\" is an option";
+#endif
+    dir_ = std::filesystem::absolute(testing::make_scratch_dir("tolvane_options_")).string();
     log_ = dir_ + "/day1.log";
     std::ofstream(log_) << "log\r\n";
     ASSERT_EQ(dir_[0], '/');
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
 
   std::string dir_;
   std::string log_;

@@ -2,7 +2,9 @@
 // messages and exit statuses, the output file's name and its appending.
 #include "cli/run.h"
 
-#include <sys/stat.h>
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 
 #include "platform/byte_sink.h"
 #include "testing/capture_fixture.h"
+#include "testing/scratch_dir.h"
 
 namespace tolvane {
 namespace {
@@ -83,9 +86,7 @@ std::string message_header() {
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = ::testing::TempDir() + "tolvane_run_XXXXXX";
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = std::filesystem::absolute(name).string();
+    dir_ = std::filesystem::absolute(testing::make_scratch_dir("tolvane_run_")).string();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -190,7 +191,12 @@ TEST_F(RunTest, LogCannotBeOpened) {
   EXPECT_EQ(run({"."}), -1);
   EXPECT_EQ(console(), log_open_message("."));
   EXPECT_EQ(run({missing, dir_}), -1);
+#if defined(_WIN32)
+  // On Windows the directory's absolute path is a name: the last one.
+  EXPECT_EQ(console(), log_open_message(dir_));
+#else
   EXPECT_EQ(console(), log_open_message(missing));
+#endif
 
   // With several names the last one is opened, whatever came before.
   write_file("day1.log", message_log());
@@ -199,10 +205,16 @@ TEST_F(RunTest, LogCannotBeOpened) {
   EXPECT_EQ(run({missing, path("day1.log")}), 0);
   EXPECT_EQ(console(), message_header());
 
+#if defined(_WIN32)
+  // An absolute path begins with the drive: it is the log's name.
+  EXPECT_EQ(run({path("missing.log")}), -1);
+  EXPECT_EQ(console(), log_open_message(path("missing.log")));
+#else
   // The same missing log by its absolute path is an option (its second
   // byte is the letter), so the command line holds no log name.
   EXPECT_EQ(run({path("missing.log")}), -1);
   EXPECT_EQ(console(), no_log_name_message());
+#endif
 }
 
 TEST_F(RunTest, OutputCannotBeOpened) {
@@ -275,6 +287,10 @@ TEST_F(RunTest, OutputFileWithoutRecords) {
 // On POSIX the log is named by an absolute path, which begins with "/";
 // "/A" beside it is still the option.
 TEST_F(RunTest, AbsolutePathAndSlashOptions) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "on Windows an absolute path begins with a drive letter "
+                  "(see SlashArgumentIsAlwaysAnOptionOnWindows)";
+#endif
   write_file("day1.log", message_log());
   ASSERT_EQ(path("day1.log")[0], '/');
   EXPECT_EQ(run({path("day1.log"), "/A"}), 0);
@@ -284,6 +300,33 @@ TEST_F(RunTest, AbsolutePathAndSlashOptions) {
   EXPECT_EQ(file_bytes("day1.j&p"), message_header() + "body1\r\n");
 }
 
+
+// The DOS rule: every argument that begins with "/" is an option, even
+// when it names an existing file, so the log is named with its drive or by
+// a relative path; "/A" and "/F" beside it are options.
+TEST_F(RunTest, SlashArgumentIsAlwaysAnOptionOnWindows) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "on POSIX an existing absolute path is the log (AbsolutePathAndSlashOptions)";
+#else
+  write_file("day1.log", message_log());
+  // The log by its path from the root of the current drive, which holds it.
+  std::string rooted = path("day1.log");
+  ASSERT_EQ(rooted[1], ':');
+  ASSERT_EQ(std::filesystem::current_path().string().substr(0, 2), rooted.substr(0, 2));
+  rooted.erase(0, 2);
+  std::replace(rooted.begin(), rooted.end(), '\\', '/');
+  ASSERT_EQ(rooted[0], '/');
+  ASSERT_TRUE(std::filesystem::exists(rooted));
+  EXPECT_EQ(run({rooted}), -1);
+  EXPECT_EQ(console(), no_log_name_message());
+
+  EXPECT_EQ(run({path("day1.log"), "/A"}), 0);
+  EXPECT_EQ(console(), message_header() + "body1\r\n");
+  EXPECT_EQ(run({"/S", relative("day1.log"), "/F"}), 0);
+  EXPECT_EQ(console(), "");
+  EXPECT_EQ(file_bytes("day1.j&p"), message_header() + "body1\r\n");
+#endif
+}
 
 // A sink that refuses every write, as a full disk or a closed console would.
 class RefusingSink final : public ByteSink {
@@ -319,6 +362,9 @@ std::string output_write_message(const std::string& name) {
 }
 
 TEST_F(RunTest, OutputWriteFailureIsReported) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no /dev/full (FilesTest.RefusedWriteIsReported covers the sink)";
+#endif
   write_file("day1.log", message_log());
   EXPECT_EQ(run({path("day1.log"), "-F/dev/full"}), -1);
   // The header reached the console before the file refused it.
@@ -346,6 +392,9 @@ TEST_F(RunTest, ConsoleWriteFailureIsReported) {
 
 // The real binary with standard output on a full device.
 TEST_F(RunTest, ConsoleWriteFailureOnDevFull) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no /dev/full and no POSIX shell to run the binary with";
+#else
   write_file("day1.log", message_log());
   const std::string command = "cd '" + dir_ + "' && '" TOLVANE_BINARY
                               "' day1.log >/dev/full 2>errors.txt";
@@ -353,16 +402,21 @@ TEST_F(RunTest, ConsoleWriteFailureOnDevFull) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
   EXPECT_EQ(file_bytes("errors.txt"), crlf(sjis("\a標準出力に書き込めません.\n")));
+#endif
 }
 
 TEST_F(RunTest, OutputFileThatIsTheLogIsRefused) {
   write_file("day1.log", message_log());
   std::filesystem::create_hard_link(path("day1.log"), path("link.log"));
-  std::filesystem::create_symlink(path("day1.log"), path("sym.log"));
   std::filesystem::create_directory(path("sub"));
-  const std::string spellings[] = {path("day1.log"), dir_ + "/sub/../day1.log",
-                                   path("link.log"), path("sym.log"),
-                                   relative("day1.log")};
+  std::vector<std::string> spellings = {path("day1.log"), dir_ + "/sub/../day1.log",
+                                        path("link.log"), relative("day1.log")};
+#if defined(_WIN32)
+  // Backslashes and another case name the same file on Windows.
+  std::string backslashed = path("DAY1.LOG");
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  spellings.push_back(backslashed);
+#endif
   for (const std::string& output : spellings) {
     SCOPED_TRACE(output);
     EXPECT_EQ(run({path("day1.log"), "-A", "-F" + output}), -1);
@@ -374,6 +428,19 @@ TEST_F(RunTest, OutputFileThatIsTheLogIsRefused) {
   write_file("day1.j&p", message_log());
   EXPECT_EQ(run({path("day1.j&p"), "-F"}), -1);
   EXPECT_EQ(file_bytes("day1.j&p"), message_log());
+}
+
+TEST_F(RunTest, OutputFileThatIsTheLogThroughASymlinkIsRefused) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links on Windows need a privilege that tests do not have";
+#else
+  write_file("day1.log", message_log());
+  std::filesystem::create_symlink(path("day1.log"), path("sym.log"));
+  EXPECT_EQ(run({path("day1.log"), "-A", "-F" + path("sym.log")}), -1);
+  EXPECT_EQ(console(), crlf(sjis("\a出力ファイル \"") + path("sym.log") +
+                            sjis("\" はログファイルと同じです.\n")));
+  EXPECT_EQ(file_bytes("day1.log"), message_log());
+#endif
 }
 
 TEST(ConvertTest, ReadErrorIsNoEndOfLog) {

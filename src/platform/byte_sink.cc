@@ -1,8 +1,14 @@
 #include "platform/byte_sink.h"
 
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <cstdint>
 
 namespace tolvane {
 
@@ -10,6 +16,29 @@ bool MemorySink::write(const char* data, std::size_t size) {
   bytes_.append(data, size);
   return true;
 }
+
+#if defined(_WIN32)
+
+// The descriptor wraps a Win32 handle, and the bytes go to the handle with
+// one WriteFile: whatever mode the C runtime keeps for the descriptor, no
+// LF is turned into CR LF a second time.
+
+FdSink::~FdSink() {
+  if (owned_ && fd_ >= 0) ::_close(fd_);
+}
+
+bool FdSink::write(const char* data, std::size_t size) {
+  if (size == 0) return true;
+  if (fd_ < 0 || size > UINT32_MAX) return false;
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  // As on POSIX, a short write is reported, not continued.
+  return ::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr) &&
+         written == size;
+}
+
+#else  // POSIX
 
 FdSink::~FdSink() {
   if (owned_ && fd_ >= 0) ::close(fd_);
@@ -25,5 +54,7 @@ bool FdSink::write(const char* data, std::size_t size) {
     if (errno != EINTR) return false;
   }
 }
+
+#endif
 
 }  // namespace tolvane

@@ -1,16 +1,17 @@
 #include "platform/byte_source.h"
 
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace tolvane {
-
-// Positions beyond 2 GiB must survive the trip through lseek.
-static_assert(sizeof(off_t) >= sizeof(Position),
-              "build with 64-bit file offsets (_FILE_OFFSET_BITS=64)");
 
 std::ptrdiff_t MemorySource::read(char* buffer, std::size_t size) {
   const std::size_t count = std::min(size, bytes_.size() - position_);
@@ -27,6 +28,54 @@ bool MemorySource::seek(Position offset) {
   return true;
 }
 
+#if defined(_WIN32)
+
+// The descriptor is the C runtime's wrapper of a Win32 handle; reads and
+// seeks go to the handle itself, so that no text-mode translation of the
+// runtime (CR LF to LF, 0x1A as the end) can come between: the line reader
+// does its own.
+
+namespace {
+
+HANDLE handle_of(int fd) {
+  if (fd < 0) return INVALID_HANDLE_VALUE;
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+}  // namespace
+
+FileSource::~FileSource() {
+  if (fd_ >= 0) ::_close(fd_);
+}
+
+std::ptrdiff_t FileSource::read(char* buffer, std::size_t size) {
+  const HANDLE handle = handle_of(fd_);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  // ReadFile counts in 32 bits.
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, DWORD{1} << 30));
+  DWORD got = 0;
+  if (!::ReadFile(handle, buffer, wanted, &got, nullptr)) {
+    // A pipe whose writer has gone is at its end, not broken.
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+bool FileSource::seek(Position offset) {
+  const HANDLE handle = handle_of(fd_);
+  if (handle == INVALID_HANDLE_VALUE || offset < 0) return false;
+  LARGE_INTEGER to;
+  to.QuadPart = offset;
+  LARGE_INTEGER now;
+  return ::SetFilePointerEx(handle, to, &now, FILE_BEGIN) && now.QuadPart == offset;
+}
+
+#else  // POSIX
+
+// Positions beyond 2 GiB must survive the trip through lseek.
+static_assert(sizeof(off_t) >= sizeof(Position),
+              "build with 64-bit file offsets (_FILE_OFFSET_BITS=64)");
+
 FileSource::~FileSource() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -41,5 +90,7 @@ std::ptrdiff_t FileSource::read(char* buffer, std::size_t size) {
 bool FileSource::seek(Position offset) {
   return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == offset;
 }
+
+#endif
 
 }  // namespace tolvane

@@ -1,10 +1,96 @@
 #include "platform/files.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#include <cstdio>
 
 namespace tolvane {
+
+#if defined(_WIN32)
+
+// Files are opened as Win32 handles, named in the ANSI code page as the
+// command line delivers them, and wrapped in C runtime descriptors in
+// binary mode.  Reads, writes and seeks go to the handles (byte_source.cc,
+// byte_sink.cc).
+
+namespace {
+
+// Others may read, write, rename or delete the files meanwhile, as on
+// POSIX; the log is only ever read.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+int descriptor_for(HANDLE handle, int flags) {
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (fd < 0) ::CloseHandle(handle);
+  return fd;
+}
+
+HANDLE handle_of(int fd) {
+  if (fd < 0) return INVALID_HANDLE_VALUE;
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+}  // namespace
+
+std::unique_ptr<FileSource> open_log(const char* path) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened.
+  const HANDLE handle = ::CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  const int fd = descriptor_for(handle, _O_RDONLY);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FileSource>(fd);
+}
+
+std::unique_ptr<FdSink> open_append(const char* path) {
+  // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end
+  // of the file, whoever else has written there meanwhile.  Reading the
+  // attributes is needed for the file identity.
+  const HANDLE handle =
+      ::CreateFileA(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const int fd = descriptor_for(handle, _O_WRONLY | _O_APPEND);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FdSink>(fd, /*owned=*/true);
+}
+
+// A file is identified by its volume's serial number and its index on that
+// volume.  Where the index is wider than 64 bits (ReFS) two files might
+// share the lower bits: that makes a refusal too many, never one too few.
+bool is_same_file(const FileSource& log, const FdSink& output) {
+  BY_HANDLE_FILE_INFORMATION a;
+  BY_HANDLE_FILE_INFORMATION b;
+  if (!::GetFileInformationByHandle(handle_of(log.fd()), &a) ||
+      !::GetFileInformationByHandle(handle_of(output.fd()), &b)) {
+    return false;
+  }
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool names_existing_file(const char* path) {
+  const DWORD attributes = ::GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int standard_output_fd() { return _fileno(stdout); }
+
+int standard_error_fd() { return _fileno(stderr); }
+
+void prepare_standard_streams() {
+  ::_setmode(_fileno(stdout), _O_BINARY);
+  ::_setmode(_fileno(stderr), _O_BINARY);
+}
+
+#else  // POSIX
 
 std::unique_ptr<FileSource> open_log(const char* path) {
   const int fd = ::open(path, O_RDONLY);
@@ -39,5 +125,9 @@ bool names_existing_file(const char* path) {
 int standard_output_fd() { return STDOUT_FILENO; }
 
 int standard_error_fd() { return STDERR_FILENO; }
+
+void prepare_standard_streams() {}
+
+#endif
 
 }  // namespace tolvane

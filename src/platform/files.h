@@ -27,6 +27,12 @@ bool names_existing_file(const char* path);
 int standard_output_fd();
 int standard_error_fd();
 
+// Sets standard output and standard error up for the program's own CR LF
+// line ends: on Windows they are put in binary mode, so that the C runtime
+// does not add a second CR in front of each LF.  Nothing to do on POSIX.
+// Called once from main, before anything is written.
+void prepare_standard_streams();
+
 }  // namespace tolvane
 
 #endif  // TOLVANE_PLATFORM_FILES_H_

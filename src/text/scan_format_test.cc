@@ -192,6 +192,21 @@ const HandCase kHandCases[] = {
     {"%d \x94%d", "5 \x94" "6", 2, {5, 6}},
 };
 
+// mingw-w64's sscanf, unlike glibc's, fails where whitespace in the format
+// is followed by a byte above 0x7F and the input has whitespace there
+// (" \x94%d" over "  \x945" gives -1).  On Windows such a case is checked
+// against its hand-worked values only.
+bool sscanf_is_no_oracle_for(const char* format) {
+#if defined(_WIN32)
+  for (const char* f = format; f[0] != '\0' && f[1] != '\0'; ++f) {
+    if ((f[0] == ' ' || f[0] == '\t') && static_cast<unsigned char>(f[1]) > 0x7F) return true;
+  }
+#else
+  (void)format;
+#endif
+  return false;
+}
+
 TEST(ScanIntsTest, HandWorkedCasesMatchAndAgreeWithSscanf) {
   for (const HandCase& c : kHandCases) {
     SCOPED_TRACE("format \"" + printable(c.format) + "\" input \"" +
@@ -203,6 +218,7 @@ TEST(ScanIntsTest, HandWorkedCasesMatchAndAgreeWithSscanf) {
       EXPECT_EQ(ours.values[i], converted ? c.values[i] : kUntouched)
           << "slot " << i;
     }
+    if (sscanf_is_no_oracle_for(c.format)) continue;
     EXPECT_TRUE(same_as_sscanf(c.format, c.input));
   }
 }

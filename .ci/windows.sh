@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# CI step for Windows: cross-compile tolvane.exe and its tests with
+# mingw-w64 (CMake preset windows) and run the whole test suite under wine.
+# Installs what is missing first.  When the Linux release build is there
+# (build/release/tolvane, made by `make test`), the Windows program's output
+# is also compared with it, byte for byte, on every capture.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# cmake and make build; the posix-threads mingw-w64 compilers (C for
+# GoogleTest's own project files); wine64 runs the programs; googletest is
+# Debian's source package, built for Windows here.
+packages=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+reference=()
+if [ -x build/release/tolvane ]; then
+  reference=(-DTOLVANE_REFERENCE_BINARY="$PWD/build/release/tolvane")
+fi
+cmake --preset windows "${reference[@]}"
+
+# The build tree's own wine prefix, set up once before anything runs in it
+# (the test discovery after the link is the first run).
+prefix=$PWD/build/windows/wine-prefix
+if [ ! -f "$prefix/system.reg" ]; then
+  echo "setting up the wine prefix $prefix"
+  WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init
+  WINEPREFIX=$prefix wineserver --wait
+fi
+
+cmake --build --preset windows -j "$JOBS"
+ctest --preset windows -j "$JOBS"

@@ -1,0 +1,44 @@
+// A fresh, empty directory for a test's files, on POSIX and Windows alike.
+#ifndef TOLVANE_TESTING_SCRATCH_DIR_H_
+#define TOLVANE_TESTING_SCRATCH_DIR_H_
+
+#if !defined(_WIN32)
+#include <stdlib.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace tolvane::testing {
+
+// Creates a new directory whose name begins with `prefix` and returns its
+// path.  On POSIX it lies in the test's temporary directory.  On Windows it
+// lies in the current directory (the build tree, where ctest runs the
+// tests): there it shares the drive with the current directory, so that a
+// relative path to it exists.
+inline std::string make_scratch_dir(const std::string& prefix) {
+#if defined(_WIN32)
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path dir =
+        std::filesystem::current_path() / (prefix + std::to_string(random() % 1000000000));
+    std::error_code error;
+    if (std::filesystem::create_directory(dir, error)) return dir.string();
+  }
+  throw std::runtime_error("no scratch directory");
+#else
+  std::string name = ::testing::TempDir() + prefix + "XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  return name;
+#endif
+}
+
+}  // namespace tolvane::testing
+
+#endif  // TOLVANE_TESTING_SCRATCH_DIR_H_

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree and checks it:
+#   bash package_test.sh <build-dir> <tolvane-binary> <sample capture>
+#                        <tolvane.1> [<cpack>]
+#
+# The package is made by CPack into a scratch directory (the build tree is
+# left as it is), its metadata and contents are checked, it is unpacked
+# into a scratch root with dpkg -x, and the installed program is run on the
+# sample capture with several option sets: console output, output files and
+# exit statuses must be those of the build tree's program, byte for byte.
+#
+# Exit status 77 (skipped) when dpkg-deb or dpkg-shlibdeps is missing.
+set -u
+export LC_ALL=C
+
+if (($# < 4 || $# > 5)); then
+  echo "usage: $0 <build-dir> <tolvane-binary> <sample capture> <tolvane.1> [<cpack>]" >&2
+  exit 2
+fi
+build=$(realpath -e -- "$1") || exit 2
+binary=$(realpath -e -- "$2") || exit 2
+sample=$(realpath -e -- "$3") || exit 2
+page=$(realpath -e -- "$4") || exit 2
+cpack=${5:-cpack}
+
+for tool in dpkg-deb dpkg-shlibdeps "$cpack"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is not installed (package dpkg-dev): skipped"
+    exit 77
+  fi
+done
+
+scratch=$(mktemp -d) || exit 2
+trap 'rm -rf -- "$scratch"' EXIT
+failed=0
+fail() {
+  echo "  $*"
+  failed=1
+}
+
+# ---- Build ----
+
+if ! (cd -- "$build" && "$cpack" -G DEB -B "$scratch/out" --config CPackConfig.cmake) \
+  >"$scratch/cpack.log" 2>&1; then
+  echo "FAIL cpack"
+  sed 's/^/  /' "$scratch/cpack.log"
+  exit 1
+fi
+shopt -s nullglob
+debs=("$scratch"/out/*.deb)
+if ((${#debs[@]} != 1)); then
+  echo "FAIL cpack made ${#debs[@]} packages, not one"
+  ls -l "$scratch/out" | sed 's/^/  /'
+  exit 1
+fi
+deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+echo "built ${deb##*/}"
+[[ ${deb##*/} == "tolvane_1.0.0_$arch.deb" ]] || fail "file name ${deb##*/}, expected tolvane_1.0.0_$arch.deb"
+
+# ---- Metadata ----
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == tolvane ]] || fail "Package: $(field Package)"
+[[ $(field Version) == 1.0.0 ]] || fail "Version: $(field Version)"
+[[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
+[[ $(field Section) == utils ]] || fail "Section: $(field Section)"
+[[ $(field Priority) == optional ]] || fail "Priority: $(field Priority)"
+[[ $(field Maintainer) =~ ^[^\<]+\ \<[^\>]+@[^\>]+\>$ ]] ||
+  fail "Maintainer is not 'name <address>': $(field Maintainer)"
+description=$(field Description)
+[[ ${description%%$'\n'*} == *"J&P HOTLINE"* ]] || fail "Description's summary: ${description%%$'\n'*}"
+(($(wc -l <<<"$description") > 2)) || fail "Description has no long text"
+long_first=$(sed -n '2{s/^ //;p}' <<<"$description")
+[[ $long_first != "${description%%$'\n'*}" ]] || fail "Description repeats its summary: $long_first"
+# Computed by dpkg-shlibdeps from what the program links: the C library and,
+# for a dynamically linked C++ runtime, libstdc++.
+depends=$(field Depends)
+[[ $depends == *"libc6 (>="* ]] || fail "Depends lacks libc6 with a version: $depends"
+if objdump -p "$binary" 2>/dev/null | grep -q 'NEEDED.*libstdc++'; then
+  [[ $depends == *"libstdc++6 (>="* ]] || fail "Depends lacks libstdc++6: $depends"
+fi
+
+# ---- Contents: the program and its manual page, nothing else ----
+
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k3 >"$scratch/contents"
+files=$(awk '$1 !~ /^d/ { print $3 }' "$scratch/contents")
+expected_files=$'./usr/bin/tolvane\n./usr/share/man/man1/tolvane.1.gz'
+if [[ $files != "$expected_files" ]]; then
+  fail "files in the package (expected the program and the manual page):"
+  sed 's/^/    /' <<<"$files"
+fi
+while read -r mode owner path; do
+  case $path in
+    ./usr/bin/tolvane) want=-rwxr-xr-x ;;
+    */) want=drwxr-xr-x ;;
+    *) want=-rw-r--r-- ;;
+  esac
+  [[ $mode == "$want" ]] || fail "$path has mode $mode, expected $want"
+  [[ $owner == root/root ]] || fail "$path belongs to $owner"
+done <"$scratch/contents"
+
+# ---- Installed into a scratch root ----
+
+root=$scratch/root
+dpkg -x "$deb" "$root" || { echo "FAIL dpkg -x"; exit 1; }
+installed=$root/usr/bin/tolvane
+if [[ ! -x $installed ]]; then
+  echo "FAIL no executable usr/bin/tolvane in the package"
+  exit 1
+fi
+if ! cmp -s <(zcat -- "$root/usr/share/man/man1/tolvane.1.gz") "$page"; then
+  fail "the installed manual page is not doc/tolvane.1"
+fi
+if command -v man >/dev/null &&
+  ! MANWIDTH=80 man -l "$root/usr/share/man/man1/tolvane.1.gz" 2>&1 | grep -q '^NAME'; then
+  fail "man cannot show the installed page"
+fi
+
+# Runs one program with the arguments in its own directory holding the
+# capture as day1.log; leaves stdout, status and the directory's files.
+run_in() {
+  local dir=$1 program=$2
+  shift 2
+  rm -rf -- "$dir" && mkdir -p -- "$dir/files" && cp -- "$sample" "$dir/files/day1.log"
+  (cd -- "$dir/files" && exec "$program" "$@" >"$dir/stdout" 2>"$dir/stderr" </dev/null)
+  echo $? >"$dir/status"
+}
+
+option_sets=(
+  "day1.log"
+  "day1.log -A"
+  "day1.log -V -A"
+  "day1.log -R -A"
+  "day1.log -F"
+  "day1.log -V -F -S"
+  "day1.log -Fall.txt -A"
+  "--version"
+  "-?"
+)
+for options in "${option_sets[@]}"; do
+  read -ra args <<<"$options"
+  run_in "$scratch/built" "$binary" "${args[@]}"
+  run_in "$scratch/installed" "$installed" "${args[@]}"
+  report=$(diff -r "$scratch/built" "$scratch/installed" 2>&1)
+  if [[ -n $report ]]; then
+    fail "tolvane $options: the installed program differs from the build tree's:"
+    sed 's/^/    /' <<<"$report" | head -n 20
+  elif [[ $options == day1.log* && $(cat "$scratch/built/status") != 0 ]]; then
+    fail "tolvane $options: exit status $(cat "$scratch/built/status")"
+  elif [[ $options == day1.log* && ! -s $scratch/built/stdout && $options != *-S* ]]; then
+    fail "tolvane $options: no output at all"
+  else
+    echo "ok   tolvane $options"
+  fi
+done
+# The runs that write files wrote them: the comparison above is not of two
+# empty directories.
+run_in "$scratch/installed" "$installed" day1.log -V -F -S
+[[ -s $scratch/installed/files/day1.vf ]] || fail "the installed program wrote no day1.vf"
+
+if ((failed)); then
+  echo "FAIL the package"
+  exit 1
+fi
+echo "ok   the package"
