@@ -1,10 +1,18 @@
 // tolvane: converts J&P HOTLINE capture logs into PC-VAN log records.
+#include <memory>
+
 #include "cli/run.h"
 #include "platform/byte_sink.h"
+#include "platform/console_sink.h"
 #include "platform/files.h"
 
 int main(int argc, char** argv) {
-  tolvane::FdSink console(tolvane::standard_output_fd());
-  tolvane::FdSink errors(tolvane::standard_error_fd());
-  return tolvane::run_tolvane(argc, argv, console, errors);
+  tolvane::prepare_standard_streams();
+  // Both console descriptors speak the terminal's encoding when they are a
+  // terminal; redirected, they get the Shift JIS bytes as they are.
+  std::unique_ptr<tolvane::ByteSink> console =
+      tolvane::open_console(tolvane::standard_output_fd());
+  std::unique_ptr<tolvane::ByteSink> errors =
+      tolvane::open_console(tolvane::standard_error_fd());
+  return tolvane::run_tolvane(argc, argv, *console, *errors);
 }

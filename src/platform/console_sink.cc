@@ -1,1 +1,387 @@
-// placeholder
+#include "platform/console_sink.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#endif
+
+#include <utility>
+
+namespace tolvane {
+
+namespace {
+
+// The bytes that begin a two-byte character in CP932.
+constexpr bool is_cp932_lead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// How many bytes a character that does not decode takes at the start of
+// `in`: a lead byte swallows a non-ASCII byte behind it, but never an ASCII
+// one, so that a CR LF or a letter behind a broken character is kept.
+std::size_t undecodable_length(std::string_view in) {
+  if (in.size() >= 2 && is_cp932_lead(static_cast<unsigned char>(in[0])) &&
+      static_cast<unsigned char>(in[1]) >= 0x80) {
+    return 2;
+  }
+  return 1;
+}
+
+}  // namespace
+
+#if !defined(_WIN32)
+
+namespace {
+
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
+
+constexpr std::string_view kUtf8Replacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kUtf8Geta = "\xE3\x80\x93";         // U+3013
+
+// "日本語かなカナ" in CP932: a terminal encoding that can show these can
+// show the titles, and one that gives these very bytes back is Shift JIS.
+constexpr std::string_view kProbe = "\x93\xFA\x96\x7B\x8C\xEA\x82\xA9\x82\xC8\x83\x4A\x83\x69";
+
+enum class Stop { kDone, kInvalid, kIncomplete };
+
+// Runs `cd` over `in`, appending to `out`, until the input is used up or a
+// sequence stops it; `in` is left at that sequence.
+Stop run_iconv(iconv_t cd, std::string_view& in, std::string& out) {
+  while (!in.empty()) {
+    const std::size_t used = out.size();
+    out.resize(used + in.size() * 4 + 16);
+    char* inp = const_cast<char*>(in.data());
+    std::size_t inleft = in.size();
+    char* outp = out.data() + used;
+    std::size_t outleft = out.size() - used;
+    const std::size_t rc = ::iconv(cd, &inp, &inleft, &outp, &outleft);
+    const int error = errno;
+    out.resize(static_cast<std::size_t>(outp - out.data()));
+    in = std::string_view(inp, inleft);
+    if (rc != static_cast<std::size_t>(-1)) break;
+    if (error == E2BIG) continue;
+    return error == EINVAL ? Stop::kIncomplete : Stop::kInvalid;
+  }
+  return Stop::kDone;
+}
+
+// Puts a stateful target encoding back into its initial shift state at the
+// end of a piece, so that every piece stands on its own on the terminal.
+void end_shift_state(iconv_t cd, std::string& out) {
+  const std::size_t used = out.size();
+  out.resize(used + 16);
+  char* outp = out.data() + used;
+  std::size_t outleft = 16;
+  ::iconv(cd, nullptr, nullptr, &outp, &outleft);
+  out.resize(static_cast<std::size_t>(outp - out.data()));
+}
+
+// Converts all of `in` or fails: for the set-up's probes only.
+bool convert_strictly(iconv_t cd, std::string_view in, std::string& out) {
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  out.clear();
+  if (run_iconv(cd, in, out) != Stop::kDone) return false;
+  end_shift_state(cd, out);
+  return true;
+}
+
+// The length of the UTF-8 character that begins with `lead`.
+std::size_t utf8_length(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+// "UTF-8", "utf8" and the like.
+bool names_utf8(const std::string& codeset) {
+  std::string folded;
+  for (char c : codeset) {
+    if (c == '-' || c == '_') continue;
+    folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return folded == "UTF8";
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalEncoder> TerminalEncoder::for_codeset(const std::string& codeset) {
+  if (codeset.empty()) return nullptr;
+  // The probe goes straight from CP932 to the target: the decision does not
+  // depend on how the pieces are converted later.
+  const iconv_t direct = ::iconv_open(codeset.c_str(), "CP932");
+  if (direct == kNoIconv) return nullptr;
+  std::string probed;
+  const bool shows_japanese = convert_strictly(direct, kProbe, probed);
+  ::iconv_close(direct);
+  if (!shows_japanese || probed == kProbe) return nullptr;
+
+  const iconv_t decode = ::iconv_open("UTF-8", "CP932");
+  if (decode == kNoIconv) return nullptr;
+  if (names_utf8(codeset)) {
+    return std::unique_ptr<TerminalEncoder>(
+        new TerminalEncoder(decode, kNoIconv, std::string(kUtf8Replacement)));
+  }
+  const iconv_t encode = ::iconv_open(codeset.c_str(), "UTF-8");
+  if (encode == kNoIconv) {
+    ::iconv_close(decode);
+    return nullptr;
+  }
+  std::string replacement = "?";
+  for (std::string_view candidate : {kUtf8Replacement, kUtf8Geta}) {
+    std::string encoded;
+    if (convert_strictly(encode, candidate, encoded)) {
+      replacement = std::move(encoded);
+      break;
+    }
+  }
+  return std::unique_ptr<TerminalEncoder>(
+      new TerminalEncoder(decode, encode, std::move(replacement)));
+}
+
+TerminalEncoder::TerminalEncoder(iconv_t decode, iconv_t encode, std::string replacement)
+    : decode_(decode), encode_(encode), replacement_(std::move(replacement)) {}
+
+TerminalEncoder::~TerminalEncoder() {
+  ::iconv_close(decode_);
+  if (encode_ != kNoIconv) ::iconv_close(encode_);
+}
+
+void TerminalEncoder::convert(std::string_view piece, std::string& out) {
+  std::string_view in = piece;
+  if (!carried_.empty()) {
+    joined_.assign(carried_);
+    joined_.append(piece);
+    carried_.clear();
+    in = joined_;
+  }
+  out.clear();
+  if (encode_ == kNoIconv) {
+    decode(in, out);
+    return;
+  }
+  utf8_.clear();
+  decode(in, utf8_);
+  encode(utf8_, out);
+}
+
+void TerminalEncoder::finish(std::string& out) {
+  out.clear();
+  if (carried_.empty()) return;
+  carried_.clear();
+  out = replacement_;
+}
+
+void TerminalEncoder::decode(std::string_view in, std::string& utf8) {
+  for (;;) {
+    switch (run_iconv(decode_, in, utf8)) {
+      case Stop::kDone:
+        return;
+      case Stop::kIncomplete:
+        // Only a lead byte can be cut off at the end of CP932 text.
+        carried_.assign(in);
+        return;
+      case Stop::kInvalid:
+        utf8.append(kUtf8Replacement);
+        in.remove_prefix(undecodable_length(in));
+        break;
+    }
+  }
+}
+
+void TerminalEncoder::encode(std::string_view utf8, std::string& out) {
+  for (;;) {
+    switch (run_iconv(encode_, utf8, out)) {
+      case Stop::kDone:
+        end_shift_state(encode_, out);
+        return;
+      case Stop::kIncomplete:
+        // The decoder gives whole characters only; nothing is left to wait for.
+        out.append(replacement_);
+        end_shift_state(encode_, out);
+        return;
+      case Stop::kInvalid: {
+        // A character the target encoding does not have.
+        out.append(replacement_);
+        const std::size_t length = utf8_length(static_cast<unsigned char>(utf8[0]));
+        utf8.remove_prefix(length < utf8.size() ? length : utf8.size());
+        break;
+      }
+    }
+  }
+}
+
+ConsoleSink::~ConsoleSink() { finish(); }
+
+bool ConsoleSink::write(const char* data, std::size_t size) {
+  if (!encoder_) return out_.write(data, size);
+  encoder_->convert(std::string_view(data, size), converted_);
+  if (converted_.empty()) return true;
+  return out_.write(converted_.data(), converted_.size());
+}
+
+bool ConsoleSink::finish() {
+  if (!encoder_ || !encoder_->carrying()) return true;
+  encoder_->finish(converted_);
+  return out_.write(converted_.data(), converted_.size());
+}
+
+std::string environment_codeset() {
+  // setlocale is the only way POSIX gives to read the environment's locale,
+  // and it changes the locale of the whole process.  The previous locale is
+  // put back at once: the converter handles bytes, not characters, and
+  // nothing it does (or any library call it makes) may come to depend on
+  // the user's locale; the terminal's encoding is all that is wanted here.
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = current != nullptr ? current : "C";
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* name = ::nl_langinfo(CODESET);
+    if (name != nullptr) codeset = name;
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return codeset;
+}
+
+namespace {
+
+// A console descriptor with its converter, destroyed converter first so
+// that a carried byte still reaches the descriptor.
+class TerminalSink final : public ByteSink {
+ public:
+  TerminalSink(int fd, std::unique_ptr<TerminalEncoder> encoder)
+      : fd_(fd), console_(fd_, std::move(encoder)) {}
+  bool write(const char* data, std::size_t size) override {
+    return console_.write(data, size);
+  }
+
+ private:
+  FdSink fd_;
+  ConsoleSink console_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSink> open_console(int fd) {
+  // Only a terminal is converted, and the locale is not even looked at for
+  // anything else: redirected output stays the Shift JIS it always was.
+  if (::isatty(fd) == 1) {
+    if (std::unique_ptr<TerminalEncoder> encoder =
+            TerminalEncoder::for_codeset(environment_codeset())) {
+      return std::make_unique<TerminalSink>(fd, std::move(encoder));
+    }
+  }
+  return std::make_unique<FdSink>(fd);
+}
+
+#else  // _WIN32
+
+void WideConsoleEncoder::convert(std::string_view piece, std::wstring& out) {
+  out.clear();
+  std::size_t at = 0;
+  // The carried lead byte and the piece's first byte make the first pair.
+  char pair[2] = {carried_, 0};
+  if (carried_ != 0) {
+    carried_ = 0;
+    if (piece.empty()) {
+      carried_ = pair[0];
+      return;
+    }
+    pair[1] = piece[0];
+    const std::size_t used = undecodable_length(std::string_view(pair, 2));
+    wchar_t ch = 0;
+    if (::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, pair, 2, &ch, 1) == 1) {
+      out.push_back(ch);
+      at = 1;
+    } else {
+      out.push_back(L'\xFFFD');
+      at = used - 1;
+    }
+  }
+  while (at < piece.size()) {
+    const unsigned char byte = static_cast<unsigned char>(piece[at]);
+    if (byte < 0x80) {
+      out.push_back(static_cast<wchar_t>(byte));
+      ++at;
+    } else if (byte >= 0xA1 && byte <= 0xDF) {
+      // Half-width katakana: U+FF61 to U+FF9F, in the order of CP932.
+      out.push_back(static_cast<wchar_t>(0xFF61 + (byte - 0xA1)));
+      ++at;
+    } else if (!is_cp932_lead(byte)) {
+      out.push_back(L'\xFFFD');
+      ++at;
+    } else if (at + 1 == piece.size()) {
+      carried_ = piece[at];
+      ++at;
+    } else {
+      wchar_t ch = 0;
+      if (::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, piece.data() + at, 2, &ch, 1) == 1) {
+        out.push_back(ch);
+        at += 2;
+      } else {
+        out.push_back(L'\xFFFD');
+        at += undecodable_length(piece.substr(at));
+      }
+    }
+  }
+}
+
+void WideConsoleEncoder::finish(std::wstring& out) {
+  out.clear();
+  if (carried_ == 0) return;
+  carried_ = 0;
+  out.push_back(L'\xFFFD');
+}
+
+namespace {
+
+// A Windows console, written in UTF-16 with WriteConsoleW, which shows
+// Japanese whatever the console's code page.
+class WindowsConsoleSink final : public ByteSink {
+ public:
+  explicit WindowsConsoleSink(HANDLE handle) : handle_(handle) {}
+  ~WindowsConsoleSink() override {
+    encoder_.finish(wide_);
+    write_wide();
+  }
+
+  bool write(const char* data, std::size_t size) override {
+    encoder_.convert(std::string_view(data, size), wide_);
+    return write_wide();
+  }
+
+ private:
+  bool write_wide() {
+    if (wide_.empty()) return true;
+    DWORD written = 0;
+    return ::WriteConsoleW(handle_, wide_.data(), static_cast<DWORD>(wide_.size()), &written,
+                           nullptr) != 0 &&
+           written == wide_.size();
+  }
+
+  HANDLE handle_;
+  WideConsoleEncoder encoder_;
+  std::wstring wide_;  // reused, so that steady output allocates nothing
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSink> open_console(int fd) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  DWORD mode = 0;
+  if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0) {
+    return std::make_unique<WindowsConsoleSink>(handle);
+  }
+  // A file or a pipe: the bytes exactly, written to the handle.
+  return std::make_unique<FdSink>(fd);
+}
+
+#endif  // _WIN32
+
+}  // namespace tolvane

@@ -1,0 +1,145 @@
+// The console as the user's terminal shows it.  Everything the converter
+// writes is CP932; a terminal that speaks another encoding able to show
+// Japanese (UTF-8 nearly everywhere, EUC-JP on some older systems) gets
+// each piece converted into that encoding, in one write as before.  Files,
+// pipes and terminals that speak Shift JIS themselves get the bytes as
+// they are.
+#ifndef TOLVANE_PLATFORM_CONSOLE_SINK_H_
+#define TOLVANE_PLATFORM_CONSOLE_SINK_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/byte_sink.h"
+
+#if !defined(_WIN32)
+#include <iconv.h>
+#endif
+
+namespace tolvane {
+
+#if !defined(_WIN32)
+
+// Converts the console's CP932 byte stream into a terminal's encoding,
+// piece by piece, the way a Shift JIS terminal would have read the stream:
+// a two-byte character whose lead byte ends one piece and whose trail byte
+// begins the next comes out whole.
+//
+// Bytes that do not decode become U+FFFD.  A lead byte followed by an ASCII
+// byte that does not complete a character is replaced alone and the ASCII
+// byte is kept, so a line end or a letter behind a broken character
+// survives; followed by any other byte, the pair is replaced as one
+// character.  A character that decodes but has no form in the target
+// encoding is replaced too.  The replacement is U+FFFD where the target
+// encoding has it, else the geta mark U+3013 (the JIS mark for a character
+// that cannot be shown, which EUC-JP has), else "?".
+class TerminalEncoder {
+ public:
+  // An encoder into `codeset` (a name as nl_langinfo(CODESET) gives it),
+  // or null when output for that codeset goes out as it is: iconv does not
+  // know it, it cannot show Japanese text (ASCII, Latin-1), or it is Shift
+  // JIS already.
+  static std::unique_ptr<TerminalEncoder> for_codeset(const std::string& codeset);
+
+  ~TerminalEncoder();
+  TerminalEncoder(const TerminalEncoder&) = delete;
+  TerminalEncoder& operator=(const TerminalEncoder&) = delete;
+
+  // Replaces `out` with the conversion of `piece`, behind any byte carried
+  // from the piece before.  A lead byte at the end of `piece` is carried
+  // to the next call instead of being converted.
+  void convert(std::string_view piece, std::string& out);
+
+  // True when a lead byte waits for the next piece.
+  bool carrying() const { return !carried_.empty(); }
+
+  // Replaces `out` with the replacement for the carried byte, which no
+  // piece will complete any more, and forgets it; `out` is left empty when
+  // nothing is carried.
+  void finish(std::string& out);
+
+  // The replacement character in the target encoding.
+  const std::string& replacement() const { return replacement_; }
+
+ private:
+  TerminalEncoder(iconv_t decode, iconv_t encode, std::string replacement);
+
+  void decode(std::string_view in, std::string& utf8);
+  void encode(std::string_view utf8, std::string& out);
+
+  iconv_t decode_;  // CP932 to UTF-8
+  iconv_t encode_;  // UTF-8 to the target, or (iconv_t)-1 when that is UTF-8
+  std::string replacement_;
+  std::string carried_;
+  std::string joined_;  // the carried byte and the next piece; reused
+  std::string utf8_;    // the middle step for targets other than UTF-8; reused
+};
+
+// A ByteSink that converts with `encoder`, or passes the bytes through
+// unchanged when it is null, and writes each piece to `out` with one write.
+// A carried lead byte still waiting when the sink is destroyed is written
+// as the replacement.
+class ConsoleSink final : public ByteSink {
+ public:
+  ConsoleSink(ByteSink& out, std::unique_ptr<TerminalEncoder> encoder)
+      : out_(out), encoder_(std::move(encoder)) {}
+  ~ConsoleSink() override;
+  ConsoleSink(const ConsoleSink&) = delete;
+  ConsoleSink& operator=(const ConsoleSink&) = delete;
+
+  // A piece that is only a carried lead byte writes nothing.  Returns false
+  // when the write failed or was short.
+  bool write(const char* data, std::size_t size) override;
+
+  // Writes the replacement for a carried lead byte, if there is one.
+  // Returns false when that write failed or was short.
+  bool finish();
+
+  bool converts() const { return encoder_ != nullptr; }
+
+ private:
+  ByteSink& out_;
+  std::unique_ptr<TerminalEncoder> encoder_;
+  std::string converted_;  // reused, so that steady output allocates nothing
+};
+
+// The codeset of the locale that the environment names for LC_CTYPE
+// (LC_ALL, LC_CTYPE, LANG), such as "UTF-8" or "ANSI_X3.4-1968"; empty when
+// the environment names no locale that exists.  The process's own locale
+// is left as it was.
+std::string environment_codeset();
+
+#else  // _WIN32
+
+// Converts the console's CP932 byte stream into UTF-16 for WriteConsoleW,
+// with the rules of the POSIX encoder: a lead byte at the end of a piece
+// waits for the next one, bytes that do not decode become U+FFFD, and a
+// broken lead byte keeps an ASCII byte behind it.
+class WideConsoleEncoder {
+ public:
+  // Replaces `out` with the conversion of `piece`, behind any byte carried
+  // from the piece before.
+  void convert(std::string_view piece, std::wstring& out);
+
+  bool carrying() const { return carried_ != 0; }
+
+  // Replaces `out` with U+FFFD for a carried byte, or empties it.
+  void finish(std::wstring& out);
+
+ private:
+  char carried_ = 0;  // a lead byte is never 0
+};
+
+#endif  // _WIN32
+
+// The sink for the console descriptor `fd` (standard output or standard
+// error), decided once: converting when `fd` is a terminal whose encoding
+// can show Japanese and is not Shift JIS (on Windows: a console, written
+// in UTF-16), otherwise writing the bytes as they are.
+std::unique_ptr<ByteSink> open_console(int fd);
+
+}  // namespace tolvane
+
+#endif  // TOLVANE_PLATFORM_CONSOLE_SINK_H_

@@ -1,0 +1,602 @@
+#include "platform/console_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/byte_sink.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+
+#include "testing/capture_fixture.h"
+
+extern char** environ;
+#endif
+
+namespace tolvane {
+namespace {
+
+#if !defined(_WIN32)
+
+using testing::iconv_convert;
+using testing::sjis;
+
+// UTF-8 and EUC-JP bytes written out by hand.
+constexpr const char* kFffd = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+constexpr const char* kGeta = "\xA2\xAE";      // U+3013 〓 in EUC-JP
+
+// Keeps each write apart, to show that a piece goes out in one write.
+class RecordingSink final : public ByteSink {
+ public:
+  bool write(const char* data, std::size_t size) override {
+    writes.emplace_back(data, size);
+    return result;
+  }
+  std::vector<std::string> writes;
+  bool result = true;
+};
+
+// The writes that a console sink converting to `codeset` makes for the
+// `pieces`, written in turn, and for the end of the run.
+std::vector<std::string> writes_for(const char* codeset, const std::vector<std::string>& pieces) {
+  RecordingSink out;
+  {
+    ConsoleSink console(out, TerminalEncoder::for_codeset(codeset));
+    EXPECT_TRUE(console.converts());
+    for (const std::string& piece : pieces) EXPECT_TRUE(console.write(piece.data(), piece.size()));
+  }
+  return out.writes;
+}
+
+TEST(TerminalEncoderTest, ConvertsOnlyForEncodingsThatShowJapaneseAndAreNotShiftJis) {
+  struct Case {
+    const char* codeset;
+    bool converts;
+  };
+  const Case cases[] = {
+      {"UTF-8", true},
+      {"utf8", true},
+      {"EUC-JP", true},
+      // The C and POSIX locales: plain ASCII.
+      {"ANSI_X3.4-1968", false},
+      {"US-ASCII", false},
+      // Holds no Japanese.
+      {"ISO-8859-1", false},
+      // Shift JIS under its names: the bytes are already what it shows.
+      {"SHIFT_JIS", false},
+      {"SJIS", false},
+      {"CP932", false},
+      {"WINDOWS-31J", false},
+      // Unknown to iconv, or no codeset at all.
+      {"NO-SUCH-CODESET", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codeset);
+    EXPECT_EQ(TerminalEncoder::for_codeset(c.codeset) != nullptr, c.converts);
+  }
+}
+
+TEST(TerminalEncoderTest, ReplacementIsInTheTargetEncoding) {
+  EXPECT_EQ(TerminalEncoder::for_codeset("UTF-8")->replacement(), kFffd);
+  // EUC-JP has no U+FFFD; the geta mark is JIS's own stand-in.
+  EXPECT_EQ(TerminalEncoder::for_codeset("EUC-JP")->replacement(), kGeta);
+}
+
+TEST(ConsoleSinkTest, ConvertsEachPieceToUtf8InOneWrite) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<std::string> writes;
+  };
+  const Case cases[] = {
+      {"a title, CR LF kept", {sjis("会合のご案内\r\n")}, {"会合のご案内\r\n"}},
+      {"a header and a body line",
+       {sjis("#123/123　フリートーク\r\n★タイトル (ABCD0001)\r\n"), sjis("こんにちは。\r\n")},
+       {"#123/123　フリートーク\r\n★タイトル (ABCD0001)\r\n", "こんにちは。\r\n"}},
+      // Hand-encoded: あ 82 A0, 表 95 5C (its trail is the ASCII backslash
+      // byte), half-width ｱ B1, full-width Ａ 82 60.
+      {"hand-encoded", {"\x82\xA0\x95\x5C\xB1\x82\x60\\~\r\n"},
+       {"\xE3\x81\x82\xE8\xA1\xA8\xEF\xBD\xB1\xEF\xBC\xA1\\~\r\n"}},
+      {"a character split across two pieces", {"ab\x82", "\xA0" "c\r\n"},
+       {"ab", "\xE3\x81\x82" "c\r\n"}},
+      {"a piece that is only a lead byte writes nothing", {"\x82", "\xA0\r\n"},
+       {"\xE3\x81\x82\r\n"}},
+      {"split twice in a row", {"\x82", "\xA0\x82", "\xA2"}, {"\xE3\x81\x82", "\xE3\x81\x84"}},
+      {"bytes that never begin a character", {"a\x80" "b\xA0" "c\xFD\xFE\xFF\r\n"},
+       {std::string("a") + kFffd + "b" + kFffd + "c" + kFffd + kFffd + kFffd + "\r\n"}},
+      // A broken lead byte keeps the ASCII byte behind it...
+      {"a lead byte before CR LF", {"x\x82\r\n"}, {std::string("x") + kFffd + "\r\n"}},
+      {"a lead byte before a space", {"\x81 a"}, {std::string(kFffd) + " a"}},
+      {"an unassigned pair with an ASCII trail", {"\x85\x40!"}, {std::string(kFffd) + "@!"}},
+      // ...and is replaced together with a non-ASCII byte behind it.
+      {"an unassigned pair", {"\x85\x80!"}, {std::string(kFffd) + "!"}},
+      {"a carried lead byte that meets CR LF", {"a\x82", "\r\n"},
+       {"a", std::string(kFffd) + "\r\n"}},
+      // The stream is read as a Shift JIS terminal reads it: a carried lead
+      // byte pairs with whatever byte comes next (82 82 is ｂ).
+      {"a carried lead byte that meets another character", {"\x82", "\x82\xA0"},
+       {std::string("\xEF\xBD\x82") + kFffd}},
+      {"a lead byte at the end of the run", {"x\x82"}, {"x", kFffd}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(writes_for("UTF-8", c.pieces), c.writes);
+  }
+}
+
+TEST(ConsoleSinkTest, EveryLeadByteRangeIsCarried) {
+  // The first and last lead byte of both ranges, each with a trail byte
+  // that makes a character; the character must come out as if unsplit.
+  const std::string pairs[] = {"\x81\x40", "\x9F\xFC", "\xE0\x40", "\xEA\xA4", "\xFA\x40",
+                               "\xFC\x4B"};
+  for (const std::string& pair : pairs) {
+    SCOPED_TRACE(::testing::PrintToString(pair));
+    const std::string whole = iconv_convert(pair, "UTF-8", "CP932");
+    const std::string lead = pair.substr(0, 1);
+    const std::string trail = pair.substr(1);
+    EXPECT_EQ(writes_for("UTF-8", {lead, trail}), std::vector<std::string>{whole});
+    EXPECT_EQ(writes_for("UTF-8", {std::string("<").append(lead), trail + ">"}),
+              (std::vector<std::string>{"<", whole + ">"}));
+  }
+}
+
+TEST(ConsoleSinkTest, ConvertsToEucJp) {
+  // Expected bytes from an independent conversion of the UTF-8 text.
+  const auto euc = [](const char* utf8) { return iconv_convert(utf8, "EUC-JP", "UTF-8"); };
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<std::string> writes;
+  };
+  const Case cases[] = {
+      {"a title", {sjis("会合のご案内\r\n")}, {euc("会合のご案内\r\n")}},
+      // Hand-encoded: あ A4 A2, half-width ｱ 8E B1.
+      {"hand-encoded", {"\x82\xA0\xB1\r\n"}, {"\xA4\xA2\x8E\xB1\r\n"}},
+      {"a character split across two pieces", {"a\x82", "\xA0\r\n"}, {"a", "\xA4\xA2\r\n"}},
+      {"a byte that does not decode", {"a\x80" "b"}, {std::string("a") + kGeta + "b"}},
+      // ① (87 40, one of NEC's additions) is U+2460, which EUC-JP lacks.
+      {"a character EUC-JP lacks", {"\x87\x40\x82\xA0"}, {std::string(kGeta) + "\xA4\xA2"}},
+      {"a lead byte at the end of the run", {"a\x82"}, {"a", kGeta}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(writes_for("EUC-JP", c.pieces), c.writes);
+  }
+}
+
+TEST(ConsoleSinkTest, WithoutEncoderBytesPassUnchanged) {
+  RecordingSink out;
+  const std::vector<std::string> pieces = {sjis("会合\r\n"), "x\x82", "\xA0\x80\r\n"};
+  {
+    ConsoleSink console(out, nullptr);
+    EXPECT_FALSE(console.converts());
+    for (const std::string& piece : pieces) EXPECT_TRUE(console.write(piece.data(), piece.size()));
+  }
+  EXPECT_EQ(out.writes, pieces);
+}
+
+TEST(ConsoleSinkTest, FailedWriteIsReported) {
+  RecordingSink out;
+  out.result = false;
+  ConsoleSink console(out, TerminalEncoder::for_codeset("UTF-8"));
+  const std::string piece = sjis("会合\r\n");
+  EXPECT_FALSE(console.write(piece.data(), piece.size()));
+  // A carried byte's replacement is reported the same way.
+  EXPECT_TRUE(console.write("\x82", 1));
+  EXPECT_FALSE(console.finish());
+  EXPECT_TRUE(console.finish());  // nothing is carried any more
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The name of an installed locale whose encoding is UTF-8, if there is one.
+std::optional<std::string> utf8_locale() {
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8", "ja_JP.UTF-8"}) {
+    locale_t locale = ::newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) continue;
+    const std::string codeset = ::nl_langinfo_l(CODESET, locale);
+    ::freelocale(locale);
+    if (codeset == "UTF-8") return name;
+  }
+  return std::nullopt;
+}
+
+TEST(EnvironmentCodesetTest, ReadsTheLocaleAndLeavesTheProcessAsItWas) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  {
+    ScopedEnv all("LC_ALL", "C");
+    EXPECT_EQ(environment_codeset(), "ANSI_X3.4-1968");
+  }
+  {
+    ScopedEnv all("LC_ALL", "no_such_locale.NONE");
+    EXPECT_EQ(environment_codeset(), "");
+  }
+  if (std::optional<std::string> locale = utf8_locale()) {
+    ScopedEnv all("LC_ALL", locale->c_str());
+    EXPECT_EQ(environment_codeset(), "UTF-8");
+  }
+  EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
+}
+
+// ---- The real converter on a terminal and through a pipe ----
+
+// The environment of this process without its locale variables, with
+// `locale` as LANG and LC_ALL instead.
+std::vector<std::string> environment_with_locale(const std::string& locale) {
+  std::vector<std::string> env;
+  for (char** var = environ; *var != nullptr; ++var) {
+    const std::string_view entry(*var);
+    if (entry.starts_with("LANG=") || entry.starts_with("LC_") || entry.starts_with("LANGUAGE=")) {
+      continue;
+    }
+    env.emplace_back(entry);
+  }
+  env.push_back("LANG=" + locale);
+  env.push_back("LC_ALL=" + locale);
+  return env;
+}
+
+// Starts the converter with standard output on `out_fd` and, unless it is
+// -1, standard error on `err_fd`.
+pid_t start_converter(const std::vector<std::string>& args, const std::string& locale, int out_fd,
+                      int err_fd = -1) {
+  std::vector<std::string> argv_strings = {TOLVANE_BINARY};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings = environment_with_locale(locale);
+  std::vector<char*> envp;
+  for (std::string& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out_fd, STDOUT_FILENO);
+    if (err_fd >= 0) ::dup2(err_fd, STDERR_FILENO);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Reads `fd` to its end: end of file for a pipe, EIO for a terminal whose
+// other side is closed.
+std::string read_to_end(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return bytes;
+    }
+  }
+}
+
+int exit_status(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A pseudo-terminal that passes bytes as they are: no CR added to LF.
+struct Pty {
+  Pty() {
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+    termios raw;
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+  }
+  ~Pty() {
+    if (master >= 0) ::close(master);
+    if (slave >= 0) ::close(slave);
+  }
+  // Reads what the converter wrote, once it is the only one holding the
+  // terminal's other side.
+  std::string read_all() {
+    ::close(slave);
+    slave = -1;
+    return read_to_end(master);
+  }
+  int master = -1;
+  int slave = -1;
+};
+
+struct Output {
+  std::string bytes;
+  int status = -1;
+};
+
+Output on_terminal(const std::vector<std::string>& args, const std::string& locale) {
+  Pty pty;
+  EXPECT_GE(pty.master, 0);
+  if (pty.master < 0) return {};
+  const pid_t pid = start_converter(args, locale, pty.slave);
+  Output out;
+  out.bytes = pty.read_all();
+  out.status = exit_status(pid);
+  return out;
+}
+
+Output through_pipe(const std::vector<std::string>& args, const std::string& locale) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  const pid_t pid = start_converter(args, locale, fds[1]);
+  ::close(fds[1]);
+  Output out;
+  out.bytes = read_to_end(fds[0]);
+  ::close(fds[0]);
+  out.status = exit_status(pid);
+  return out;
+}
+
+// A corner message whose second body line is longer than one copy read
+// (383 bytes): its 383rd byte is the lead byte of "く", so -A writes the
+// character's two bytes in two pieces.
+const std::string kLongLine =
+    "長い行：" + [] {
+      std::string kana;
+      for (int i = 0; i < 19; ++i) kana += "あいうえおかきくけこ";
+      return kana;
+    }() + "xy";
+
+std::string corner_capture() {
+  return testing::capture({
+      "＊＊＊　コーナーコマンド　＊＊＊",
+      "　１．趣味　　　　　　１１．音楽",
+      "　２．雑談",
+      "　３．フリートーク",
+      "",
+      "番号またはコマンド　( [RET] 戻る ) = 3",
+      "番号  　受信日　 受信時   送信者    タイトル",
+      "00123  94-05-14 21:07:45 ABCD0001  こんにちは",
+      "",
+      "初めて書き込みます。",
+      kLongLine,
+      "",
+      "タイトル一覧表示",
+  });
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::TempDir() + "tolvane_console_XXXXXX";
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir_ = name;
+    log_ = (dir_ / "day1.log").string();
+    std::ofstream(log_, std::ios::binary) << corner_capture();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+  std::string log_;
+};
+
+TEST_F(TerminalTest, CaptureIsAsDescribed) {
+  // The split that the tests below rely on.
+  const std::string line = sjis(kLongLine);
+  ASSERT_GT(line.size(), 383u);
+  EXPECT_EQ(line.substr(382, 2), sjis("く"));
+}
+
+TEST_F(TerminalTest, Utf8TerminalShowsTheText) {
+  const std::optional<std::string> locale = utf8_locale();
+  if (!locale) GTEST_SKIP() << "no UTF-8 locale installed";
+  for (const char* option : {"-T", "-A"}) {
+    SCOPED_TRACE(option);
+    const Output piped = through_pipe({log_, option}, *locale);
+    const Output shown = on_terminal({log_, option}, *locale);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(shown.status, 0);
+    // The terminal shows the UTF-8 text of the bytes a pipe gets.
+    EXPECT_EQ(shown.bytes, iconv_convert(piped.bytes, "UTF-8", "CP932"));
+    EXPECT_NE(shown.bytes.find("#123/123　フリートーク\r\n"), std::string::npos);
+    EXPECT_NE(shown.bytes.find("\r\nこんにちは\r\n"), std::string::npos);
+  }
+  const Output all = on_terminal({log_, "-A"}, *locale);
+  EXPECT_NE(all.bytes.find("\r\n初めて書き込みます。\r\n" + kLongLine + "\r\n"), std::string::npos);
+  EXPECT_EQ(all.bytes.find(kFffd), std::string::npos);
+}
+
+TEST_F(TerminalTest, PipeAndPlainTerminalGetTheBytesAsBefore) {
+  // Before: what the converter itself writes, with no console in between.
+  RunOptions all;
+  all.all_to_console = true;
+  const std::string before = testing::convert_in_memory(all, corner_capture()).console;
+  ASSERT_NE(before.find(sjis(kLongLine) + "\r\n"), std::string::npos);
+
+  std::vector<std::string> locales = {"C", "POSIX"};
+  if (std::optional<std::string> locale = utf8_locale()) locales.push_back(*locale);
+  for (const std::string& locale : locales) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(through_pipe({log_, "-A"}, locale).bytes, before);
+  }
+  for (const char* locale : {"C", "POSIX"}) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(on_terminal({log_, "-A"}, locale).bytes, before);
+  }
+}
+
+TEST_F(TerminalTest, OutputFileStaysShiftJis) {
+  const std::optional<std::string> locale = utf8_locale();
+  if (!locale) GTEST_SKIP() << "no UTF-8 locale installed";
+  const std::string out = (dir_ / "out.txt").string();
+  RunOptions file;
+  file.write_file = true;
+  const std::string expected = testing::convert_in_memory(file, corner_capture()).file;
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(on_terminal({log_, "-F" + out}, *locale).status, 0);
+  std::ifstream in(out, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+}
+
+TEST_F(TerminalTest, EucJpTerminalShowsTheText) {
+  // No EUC-JP locale is usually installed; one is compiled into the test's
+  // own directory and found through LOCPATH.
+  const std::string locales = (dir_ / "locales").string();
+  const std::string compile = "localedef -i ja_JP -f EUC-JP '" + locales +
+                              "/ja_JP.eucJP' >/dev/null 2>&1";
+  std::filesystem::create_directory(locales);
+  if (std::system(compile.c_str()) != 0 ||
+      !std::filesystem::exists(locales + "/ja_JP.eucJP")) {
+    GTEST_SKIP() << "cannot compile an EUC-JP locale";
+  }
+  ScopedEnv locpath("LOCPATH", locales.c_str());
+  const Output piped = through_pipe({log_, "-A"}, "ja_JP.eucJP");
+  const Output shown = on_terminal({log_, "-A"}, "ja_JP.eucJP");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.bytes, iconv_convert(piped.bytes, "EUC-JP", "CP932"));
+  EXPECT_NE(shown.bytes.find(iconv_convert("\r\nこんにちは\r\n", "EUC-JP", "UTF-8")),
+            std::string::npos);
+  EXPECT_NE(shown.bytes.find(iconv_convert(kLongLine + "\r\n", "EUC-JP", "UTF-8")),
+            std::string::npos);
+}
+
+TEST_F(TerminalTest, LeadByteNoPieceCompletesEndsAsReplacement) {
+  const std::optional<std::string> locale = utf8_locale();
+  if (!locale) GTEST_SKIP() << "no UTF-8 locale installed";
+  // A login announcement's title runs to the end of the 81 bytes read of
+  // its line; with one ASCII byte more than 7 + 37 two-byte characters, the
+  // title ends with the lead byte of "あ", and with -T nothing follows it.
+  std::string title = "新しいサービスのお知らせ：x";
+  for (int i = 0; i < 24; ++i) title += "あ";
+  const std::string log = testing::capture({
+      " Access to \"J&P HOTLINE\"",
+      "      << J&P HOTLINE >>",
+      "",
+      " USER_ID: WXYZ0002",
+      "PASSWORD: ",
+      "【 2】 " + title + "続きです。",
+      "　　　　　今回のログインは　94年 5月14日 21時07分33秒",
+      "  　　　　前回のログインは　94年 5月10日 08時15分02秒",
+  });
+  ASSERT_EQ(sjis("【 2】 " + title).substr(80, 1), "\x82");
+  const std::string path = (dir_ / "login.log").string();
+  std::ofstream(path, std::ios::binary) << log;
+
+  const Output piped = through_pipe({path}, *locale);
+  ASSERT_TRUE(piped.bytes.ends_with("\x82"));
+  const Output shown = on_terminal({path}, *locale);
+  const std::string cut = title.substr(0, title.size() - 3);  // the last あ is cut
+  EXPECT_TRUE(shown.bytes.ends_with(",99," + cut + kFffd)) << shown.bytes;
+}
+
+TEST_F(TerminalTest, ErrorMessageOnATerminalIsConvertedToo) {
+  const std::optional<std::string> locale = utf8_locale();
+  if (!locale) GTEST_SKIP() << "no UTF-8 locale installed";
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  const pid_t pid = start_converter({log_}, *locale, full, pty.slave);
+  ::close(full);
+  const std::string shown = pty.read_all();
+  EXPECT_EQ(exit_status(pid), 255);
+  EXPECT_EQ(shown, "\a標準出力に書き込めません.\r\n");
+}
+
+#else  // _WIN32
+
+TEST(WideConsoleEncoderTest, ConvertsEachPieceToUtf16) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<std::wstring> wide;  // one per piece, then the end of the run
+  };
+  // Hand-encoded: 会 89 EF, 合 8D 87, あ 82 A0, 表 95 5C, half-width ｱ B1.
+  const Case cases[] = {
+      {"a title, CR LF kept", {"\x89\xEF\x8D\x87\r\n"}, {L"\u4F1A\u5408\r\n", L""}},
+      {"hand-encoded", {"\x82\xA0\x95\x5C\xB1\\~"}, {L"\u3042\u8868\uFF71\\~", L""}},
+      {"a character split across two pieces", {"ab\x82", "\xA0" "c\r\n"},
+       {L"ab", L"\u3042c\r\n", L""}},
+      {"a piece that is only a lead byte", {"\x82", "\xA0"}, {L"", L"\u3042", L""}},
+      {"bytes that never begin a character", {"a\x80" "b\xA0" "c\xFD"},
+       {L"a\uFFFDb\uFFFDc\uFFFD", L""}},
+      {"a lead byte before CR LF", {"x\x82\r\n"}, {L"x\uFFFD\r\n", L""}},
+      {"a carried lead byte that meets CR LF", {"a\x82", "\r\n"}, {L"a", L"\uFFFD\r\n", L""}},
+      {"an unassigned pair", {"\x85\x80!"}, {L"\uFFFD!", L""}},
+      {"a lead byte at the end of the run", {"x\x82"}, {L"x", L"\uFFFD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WideConsoleEncoder encoder;
+    std::vector<std::wstring> wide;
+    std::wstring out;
+    for (const std::string& piece : c.pieces) {
+      encoder.convert(piece, out);
+      wide.push_back(out);
+    }
+    encoder.finish(out);
+    wide.push_back(out);
+    EXPECT_EQ(wide, c.wide);
+  }
+}
+
+TEST(OpenConsoleTest, FileGetsTheBytesAsTheyAre) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "tolvane_console_test.out";
+  const std::string bytes = "\x89\xEF\x8D\x87\r\nx\x82";
+  const int fd = ::_open(path.string().c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+                         0666);
+  ASSERT_GE(fd, 0);
+  {
+    std::unique_ptr<ByteSink> console = open_console(fd);
+    EXPECT_TRUE(console->write(bytes.data(), bytes.size()));
+  }
+  ::_close(fd);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+  in.close();
+  std::filesystem::remove(path);
+}
+
+#endif  // _WIN32
+
+}  // namespace
+}  // namespace tolvane
