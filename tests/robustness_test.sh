@@ -672,7 +672,9 @@ load_cases || exit 1
 add_cut_cases
 mkdir -- "$scratch/reports" "$scratch/cases" || exit 1
 
-parallel=$(nproc 2>/dev/null || echo 2)
+# ROBUSTNESS_JOBS lowers the parallelism where each run is costly (an
+# emulator starting per run).
+parallel=${ROBUSTNESS_JOBS:-$(nproc 2>/dev/null || echo 2)}
 running=0
 for index in "${!case_names[@]}"; do
   if ((running >= parallel)); then
