@@ -24,3 +24,9 @@ package: build
 
 clean:
 	rm -rf build
+
+# Speed and memory figures on generated captures (needs python3; not a
+# test): bench/run --help tells the options, BENCH_ARGS passes them.
+.PHONY: bench
+bench: build
+	bench/run --binary build/release/tolvane $(BENCH_ARGS)

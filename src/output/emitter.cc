@@ -1,6 +1,7 @@
 #include "output/emitter.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "scan/line_match.h"
 #include "text/literals.h"
@@ -44,12 +45,12 @@ bool opens_usage_block(std::string_view line) {
 void copy_body(Context& ctx) {
   const RunOptions& options = ctx.options;
   const bool usage = ctx.state.section_mode == SectionMode::Usage;
-  // One byte in front for the line feed that a usage block may get.
-  char buffer[kLongReadSize + 1];
-  char* const line_start = buffer + 1;
+  // A usage block's line goes out behind a line feed, in one piece.
+  char block[kLongReadSize + 1];
   seek_log(ctx.log, ctx.record.body_position);
   for (std::int32_t i = 0; i < ctx.record.line_count; ++i) {
-    std::optional<std::string_view> line = read_line(ctx.log, line_start, kLongReadSize);
+    // Lines are written straight from the reader's buffer.
+    std::optional<std::string_view> line = read_line_view(ctx.log, kLongReadSize);
     // The capture read these lines before, so only a log that changed
     // under us ends early; the copy then stops rather than repeat a line.
     if (!line) return;
@@ -57,8 +58,9 @@ void copy_body(Context& ctx) {
     if (usage) {
       if (i >= 2 && byte_at(text, 0) != ' ') continue;
       if (opens_usage_block(text)) {
-        buffer[0] = '\n';
-        text = std::string_view(buffer, text.size() + 1);
+        block[0] = '\n';
+        std::memcpy(block + 1, text.data(), text.size());
+        text = std::string_view(block, text.size() + 1);
       }
     }
     if (!options.virtual_format && i < 2) continue;
@@ -85,10 +87,13 @@ void emit_record(Context& ctx) {
   MessageRecord& record = ctx.record;
   const RunOptions& options = ctx.options;
   record.line_count -= 1;
-  char header[kHeaderBufferSize];
-  format_header(ctx, header, sizeof header);
-  if (options.titles_to_console) ctx.out.to_console(header);
-  if (options.write_file) ctx.out.to_file(header);
+  // With -S and without -F nobody sees the header: it is not even built.
+  if (options.titles_to_console || options.write_file) {
+    char header[kHeaderBufferSize];
+    format_header(ctx, header, sizeof header);
+    if (options.titles_to_console) ctx.out.to_console(header);
+    if (options.write_file) ctx.out.to_file(header);
+  }
   if (!options.all_to_console && !options.write_file) return;
   if (record.line_count < 1) return;
   copy_body(ctx);

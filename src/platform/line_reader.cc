@@ -11,30 +11,87 @@ constexpr char kEndOfFile = 0x1A;  // DOS text mode ends the file here
 
 }  // namespace
 
-// One byte beyond the read size holds a CR carried over from the previous
-// fill, so that even a buffer of one byte can see what follows the CR.
-LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
-    : source_(source), capacity_(std::max<std::size_t>(buffer_size, 1)) {
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + 1);
-}
+LineReader::LineReader(ByteSource& source, std::size_t read_size)
+    : LineReader(source, read_size, read_size / 8) {}
+
+// The buffer holds the kept history, the unread tail of at most one piece
+// and one read.  Behind it, two blocks' worth of spare bytes let the search
+// for line feeds read whole blocks, the current one and the one after it,
+// and take the NUL of a view that ends at the last buffered byte; they are
+// zeroed, so that every byte read is defined.
+LineReader::LineReader(ByteSource& source, std::size_t read_size,
+                       std::size_t history)
+    : source_(source),
+      read_size_(std::max<std::size_t>(read_size, 1)),
+      history_(history),
+      capacity_(history_ + kMaxLimit + read_size_),
+      buffer_(std::make_unique<char[]>(capacity_ + 2 * kBlock + 2)) {}
 
 std::size_t LineReader::read_line(char* dst, std::size_t limit) {
   if (limit == 0) return 0;
-  const std::size_t room = limit - 1;
-  std::size_t count = 0;
-  bool line_ended = false;
-  while (count < room && !line_ended && has_bytes()) {
-    count += copy_run(dst + count, room - count, line_ended);
-  }
-  dst[count] = '\0';
-  return count;
+  const std::string_view piece = read_view(limit);
+  // An empty view may have no data pointer at all.
+  if (!piece.empty()) std::memcpy(dst, piece.data(), piece.size());
+  dst[piece.size()] = '\0';
+  return piece.size();
 }
 
-Position LineReader::tell() const {
-  return buffer_start_ + static_cast<Position>(begin_);
+// A piece ends at the first LF (a CR LF counts as its LF), after limit - 1
+// bytes, before the 0x1A or at the end of the source.  The search looks at
+// one byte more than fits, since a CR LF takes two bytes to deliver one;
+// when the buffer holds fewer bytes than that and no LF, it is refilled
+// first, so that a piece never spans two fills.
+std::string_view LineReader::read_view_slowly(std::size_t limit) {
+  // This piece may end elsewhere than after the next LF, or a refill may
+  // move the bytes: the line-feed mask starts again at the next read.
+  lf_valid_ = false;
+  limit = std::min(limit, kMaxLimit);
+  if (limit <= 1) return {};
+  const std::size_t room = limit - 1;
+  for (;;) {
+    if (io_error_ || at_eof_mark()) return {};
+    const char* raw = buffer_.get() + begin_;
+    const std::size_t available = eof_mark_ - begin_;
+    const std::size_t reach = std::min(available, room + 1);
+    if (const void* lf = std::memchr(raw, '\n', reach)) {
+      const std::size_t at = static_cast<const char*>(lf) - raw;
+      if (at > 0 && raw[at - 1] == '\r') {
+        return deliver(at, at + 1);
+      }
+      if (at < room) {
+        return deliver(at + 1, at + 1);
+      }
+      // The LF is the byte after a full piece: it comes with the next read.
+    }
+    const bool more_can_come = eof_mark_ == end_ && !source_at_end_;
+    if (reach <= room && more_can_come) {
+      if (!refill() && io_error_) {
+        // What was buffered before the failure is delivered, as a stream
+        // read does, except a CR that still waited for its next byte.
+        std::size_t length = end_ - begin_;
+        if (length > 0 && buffer_[end_ - 1] == '\r') --length;
+        if (length == 0) return {};
+        return deliver(length, length);
+      }
+      continue;
+    }
+    const std::size_t length = std::min(available, room);
+    if (length == 0) return {};
+    return deliver(length, length);
+  }
+}
+
+// The next `length` bytes as a view; `consumed` is one more for a CR LF.
+std::string_view LineReader::deliver(std::size_t length, std::size_t consumed) {
+  end_view_at(begin_ + length, /*crlf=*/consumed > length);
+  const std::string_view piece(buffer_.get() + begin_, length);
+  begin_ += consumed;
+  return piece;
 }
 
 bool LineReader::seek(Position position) {
+  restore();
+  lf_valid_ = false;
   if (io_error_) return false;
   // Within the buffer, up to its first 0x1A, no system call is needed.
   // Beyond a 0x1A the buffer is refilled from there, so that eof_mark_
@@ -50,82 +107,49 @@ bool LineReader::seek(Position position) {
   }
   buffer_start_ = position;
   begin_ = end_ = eof_mark_ = 0;
+  last_nul_ = kNoNul;
   source_at_end_ = false;
   return true;
 }
 
-// True when copy_run can deliver at least one byte: the buffer holds bytes
-// before the 0x1A, and a CR among them is not left waiting for the byte
-// that decides whether it starts a CR LF.
-bool LineReader::has_bytes() {
-  for (;;) {
-    if (io_error_ || at_eof_mark()) return false;
-    const std::size_t ready = end_ - begin_;
-    if (ready > 1 || source_at_end_) return ready > 0;
-    if (ready == 1 && buffer_[begin_] != '\r') return true;
-    if (!refill()) return !io_error_ && begin_ < end_;
-  }
-}
-
-// Copies the next stretch of the piece to dst: at most `room` bytes as text
-// mode delivers them, ending after a line feed, before the 0x1A or at the
-// end of the buffer.  Returns the bytes stored; sets line_ended after a LF.
-//
-// A lone CR is a data byte and so needs no search of its own: only a CR
-// directly before a LF changes what is delivered.
-std::size_t LineReader::copy_run(char* dst, std::size_t room,
-                                 bool& line_ended) {
-  const char* raw = buffer_.get() + begin_;
-  // One byte beyond `room`, since a CR LF takes two bytes to deliver one.
-  const std::size_t window = std::min(eof_mark_ - begin_, room + 1);
-  if (const void* lf = std::memchr(raw, '\n', window)) {
-    const std::size_t at = static_cast<const char*>(lf) - raw;
-    const bool crlf = at > 0 && raw[at - 1] == '\r';
-    const std::size_t stored = crlf ? at : at + 1;
-    if (stored <= room) {
-      std::memcpy(dst, raw, stored - 1);
-      dst[stored - 1] = '\n';
-      begin_ += at + 1;
-      line_ended = true;
-      return stored;
-    }
-    // The LF is the byte after a full piece: it comes with the next read.
-  }
-  std::size_t take = std::min(window, room);
-  // A CR as the last byte of the buffer may be the first half of a CR LF;
-  // it waits for the refill.
-  if (take == end_ - begin_ && !source_at_end_ && raw[take - 1] == '\r') {
-    --take;
-  }
-  std::memcpy(dst, raw, take);
-  begin_ += take;
-  return take;
-}
-
-// Reads the next block from the source.  The unconsumed tail (at most the
-// CR awaiting its next byte) moves to the front and stays in the buffer.
+// Reads the next block from the source.  The unread tail moves to the
+// front, and with it up to history_ bytes already delivered, so that a
+// message's lines can be read again without going back to the source.
+// Refills happen only while the buffer holds no 0x1A, so the new bytes
+// are the only ones to search for it.
 bool LineReader::refill() {
-  const std::size_t kept = end_ - begin_;
-  std::memmove(buffer_.get(), buffer_.get() + begin_, kept);
-  buffer_start_ += static_cast<Position>(begin_);
-  begin_ = 0;
-  end_ = kept;
-  const std::ptrdiff_t got = source_.read(buffer_.get() + kept, capacity_);
+  const std::size_t keep_from = begin_ - std::min(begin_, history_);
+  std::memmove(buffer_.get(), buffer_.get() + keep_from, end_ - keep_from);
+  buffer_start_ += static_cast<Position>(keep_from);
+  begin_ -= keep_from;
+  end_ -= keep_from;
+  last_nul_ = (last_nul_ != kNoNul && last_nul_ >= keep_from) ? last_nul_ - keep_from
+                                                              : kNoNul;
+  const std::size_t request = std::min(read_size_, capacity_ - end_);
+  const std::ptrdiff_t got = source_.read(buffer_.get() + end_, request);
   if (got > 0) {
+    const std::size_t fresh = end_;
+    const void* mark =
+        std::memchr(buffer_.get() + fresh, kEndOfFile, static_cast<std::size_t>(got));
     end_ += static_cast<std::size_t>(got);
+    eof_mark_ = mark ? static_cast<const char*>(mark) - buffer_.get() : end_;
+    note_nuls(fresh);
   } else if (got == 0) {
     source_at_end_ = true;
+    eof_mark_ = end_;
   } else {
     io_error_ = true;
+    eof_mark_ = end_;
   }
-  find_eof_mark();
   return got > 0;
 }
 
-// One search per fill finds the 0x1A, so that lines need not look for it.
-void LineReader::find_eof_mark() {
-  const void* mark = std::memchr(buffer_.get(), kEndOfFile, end_);
-  eof_mark_ = mark ? static_cast<const char*>(mark) - buffer_.get() : end_;
+// Finds the last NUL among the bytes from `from` on, one search per NUL.
+void LineReader::note_nuls(std::size_t from) {
+  while (const void* nul = std::memchr(buffer_.get() + from, '\0', end_ - from)) {
+    last_nul_ = static_cast<const char*>(nul) - buffer_.get();
+    from = last_nul_ + 1;
+  }
 }
 
 }  // namespace tolvane

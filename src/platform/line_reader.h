@@ -4,30 +4,57 @@
 #ifndef TOLVANE_PLATFORM_LINE_READER_H_
 #define TOLVANE_PLATFORM_LINE_READER_H_
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/byte_source.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#define TOLVANE_LINE_READER_SSE2 1
+#endif
 
 namespace tolvane {
 
 class LineReader {
  public:
-  static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 18;
+  // Bytes asked of the source per read.  Large, so that reads are few.
+  static constexpr std::size_t kDefaultReadSize = std::size_t{1} << 18;
+  // The longest piece that one read delivers; a larger limit is cut to it.
+  static constexpr std::size_t kMaxLimit = 1024;
 
+  // `history` is how many bytes already delivered a refill keeps in front
+  // of the read position (by default an eighth of a read): a seek back by
+  // at most that many bytes is served from memory, with no system call.
   explicit LineReader(ByteSource& source,
-                      std::size_t buffer_size = kDefaultBufferSize);
+                      std::size_t read_size = kDefaultReadSize);
+  LineReader(ByteSource& source, std::size_t read_size, std::size_t history);
 
-  // Reads the next line as fgets(dst, limit, log) would in text mode: at
+  // Reads the next piece as fgets(dst, limit, log) would in text mode: at
   // most limit - 1 bytes, up to and including the line feed, then a NUL.
   // A longer line arrives in pieces.  Returns the number of bytes stored
   // before the NUL; 0 means the log is exhausted (or unreadable, see
   // io_error) and dst then holds an empty string.
   std::size_t read_line(char* dst, std::size_t limit);
 
+  // The same piece without a copy: a view into the reader's buffer, with a
+  // NUL right after its last byte (not part of the view).  It stays valid
+  // and unchanged until the next read or seek, and must not be written to.
+  // Empty when the log is exhausted.
+  std::string_view read_view(std::size_t limit);
+
+  // The bytes of `piece`, which read_view has just returned, before its
+  // first NUL byte.  NULs are rare in a log: the reader notes where the
+  // last one in its buffer lies, so that pieces after it need no search.
+  std::string_view text_of(std::string_view piece) const;
+
   // The raw offset of the next byte to be delivered: both bytes of a CR LF
   // count.  Seeking to a value that tell gave makes that line come again.
-  Position tell() const;
+  Position tell() const { return buffer_start_ + static_cast<Position>(begin_); }
 
   // Moves the read position.  A position inside the buffered bytes costs no
   // system call.  Returns false when the source cannot seek.
@@ -38,22 +65,152 @@ class LineReader {
   bool io_error() const { return io_error_; }
 
  private:
-  bool has_bytes();
-  std::size_t copy_run(char* dst, std::size_t room, bool& line_ended);
+  static constexpr std::size_t kNoNul = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kBlock = 64;  // bytes per line-feed mask
+
+  static std::uint64_t line_feeds_in_block(const char* block);
+  std::string_view read_view_slowly(std::size_t limit);
+  std::string_view deliver(std::size_t length, std::size_t consumed);
   bool refill();
-  void find_eof_mark();
+  void note_nuls(std::size_t from);
   bool at_eof_mark() const { return begin_ == eof_mark_ && eof_mark_ < end_; }
+  void end_view_at(std::size_t index, bool crlf);
+  void restore();
 
   ByteSource& source_;
+  std::size_t read_size_;
+  std::size_t history_;
+  std::size_t capacity_;       // bytes the buffer holds, before its spare bytes
   std::unique_ptr<char[]> buffer_;
-  std::size_t capacity_;       // bytes asked of the source per read
   Position buffer_start_ = 0;  // file offset of buffer_[0]
   std::size_t begin_ = 0;      // next byte to deliver
   std::size_t end_ = 0;        // bytes valid in buffer_
   std::size_t eof_mark_ = 0;   // the first 0x1A in buffer_, or end_
+  std::size_t last_nul_ = kNoNul;  // the last NUL in buffer_, or kNoNul
   bool source_at_end_ = false;
   bool io_error_ = false;
+
+  // The line feeds ahead, found a block of 64 bytes at a time rather than
+  // by a search per line: bit i of lf_bits_ stands for a LF at
+  // lf_block_ + i that has not been delivered yet.  A block may reach past
+  // the buffered bytes; a bit there, or past the 0x1A, is not taken.  Only
+  // valid while lf_valid_; a seek, a refill or a piece that ends elsewhere
+  // than after the next LF clears it.
+  bool lf_valid_ = false;
+  std::size_t lf_block_ = 0;
+  std::uint64_t lf_bits_ = 0;
+  // The mask of the block after it, worked out one block early: when a
+  // line ends beyond the current block, the next mask is at hand rather
+  // than waiting for its bytes to be loaded.
+  std::uint64_t lf_ahead_ = 0;
+
+  // A view ends in the buffer itself, so the bytes at its end are
+  // overwritten while it is out: a CR LF becomes LF NUL, and after a lone
+  // LF or a cut piece the byte behind becomes NUL.  restore puts them back.
+  enum class Patch : std::uint8_t { kNone, kCrLf, kNul };
+  Patch patch_ = Patch::kNone;
+  std::size_t patch_at_ = 0;  // where the NUL stands
+  char patch_saved_ = 0;      // the byte under it, for kNul
 };
+
+// Bit i is set when block[i] is a LF, for the 64 bytes from `block`.
+inline std::uint64_t LineReader::line_feeds_in_block(const char* block) {
+#if defined(TOLVANE_LINE_READER_SSE2)
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    const auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    bits |= std::uint64_t{mask} << (16 * i);
+  }
+  return bits;
+#else
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    bits |= std::uint64_t{block[i] == '\n'} << i;
+  }
+  return bits;
+#endif
+}
+
+inline std::string_view LineReader::read_view(std::size_t limit) {
+  restore();
+  if (!lf_valid_) {
+    lf_block_ = begin_;
+    lf_bits_ = line_feeds_in_block(buffer_.get() + begin_);
+    lf_ahead_ = line_feeds_in_block(buffer_.get() + begin_ + kBlock);
+    // After a failure, nothing more is delivered: only the long way knows.
+    lf_valid_ = !io_error_;
+  }
+  // Nearly every line ends with a CR LF or LF well inside the buffer and
+  // takes this way; the rest (refills, cut pieces, the end of the log, a
+  // failed source) take the long one.  The members are read once into
+  // locals: the buffer's bytes are chars, and a store to one could
+  // otherwise be taken for a store to them.
+  if (lf_valid_ && limit >= 2 && limit <= kMaxLimit) {
+    char* const data = buffer_.get();
+    std::uint64_t bits = lf_bits_;
+    std::uint64_t ahead = lf_ahead_;
+    std::size_t block = lf_block_;
+    const std::size_t end = end_;
+    while (bits == 0 && block + kBlock < end) {
+      block += kBlock;
+      bits = ahead;
+      ahead = line_feeds_in_block(data + block + kBlock);
+    }
+    lf_bits_ = bits;
+    lf_ahead_ = ahead;
+    lf_block_ = block;
+    // No bit set gives block + 64, which is at or beyond end_.
+    const std::size_t lf = block + static_cast<std::size_t>(std::countr_zero(bits));
+    const std::size_t start = begin_;
+    if (lf < eof_mark_) {
+      const bool crlf = lf > start && data[lf - 1] == '\r';
+      const std::size_t length = crlf ? lf - start : lf - start + 1;
+      if (length < limit) {
+        lf_bits_ = bits & (bits - 1);
+        begin_ = lf + 1;
+        end_view_at(start + length, crlf);
+        return std::string_view(data + start, length);
+      }
+    }
+  }
+  return read_view_slowly(limit);
+}
+
+inline std::string_view LineReader::text_of(std::string_view piece) const {
+  const auto start = static_cast<std::size_t>(piece.data() - buffer_.get());
+  if (last_nul_ == kNoNul || start > last_nul_) return piece;
+  const void* nul = std::memchr(piece.data(), '\0', piece.size());
+  if (nul == nullptr) return piece;
+  return piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data()));
+}
+
+// Puts the view's NUL at `index`; with crlf, that is the LF of a CR LF,
+// and the CR in front of it becomes the LF that text mode delivers.
+inline void LineReader::end_view_at(std::size_t index, bool crlf) {
+  char* const data = buffer_.get();
+  patch_at_ = index;
+  if (crlf) {
+    data[index - 1] = '\n';
+    patch_ = Patch::kCrLf;
+  } else {
+    patch_saved_ = data[index];
+    patch_ = Patch::kNul;
+  }
+  data[index] = '\0';
+}
+
+inline void LineReader::restore() {
+  char* const data = buffer_.get();
+  if (patch_ == Patch::kCrLf) {
+    data[patch_at_ - 1] = '\r';
+    data[patch_at_] = '\n';
+  } else if (patch_ == Patch::kNul) {
+    data[patch_at_] = patch_saved_;
+  }
+  patch_ = Patch::kNone;
+}
 
 }  // namespace tolvane
 

@@ -19,7 +19,7 @@ constexpr std::size_t kScanLimit = 82;  // 81 bytes of text and the NUL
 // Buffer sizes that put a CR, a CR LF or a 0x1A on every possible boundary
 // of a refill, and the default.
 const std::size_t kBufferSizes[] = {1, 2, 3, 4, 5, 7,
-                                    LineReader::kDefaultBufferSize};
+                                    LineReader::kDefaultReadSize};
 
 struct Piece {
   Position at;  // tell() before the read
@@ -32,30 +32,50 @@ void PrintTo(const Piece& piece, std::ostream* os) {
       << "}";
 }
 
-std::string read_piece(LineReader& reader, std::size_t limit) {
+// The two ways to read a piece: copied into the caller's buffer, or as a
+// view into the reader's.  Both must deliver the same bytes.
+enum class Api { kCopy, kView };
+const Api kApis[] = {Api::kCopy, Api::kView};
+
+const char* name_of(Api api) { return api == Api::kCopy ? "copy" : "view"; }
+
+std::string read_piece(LineReader& reader, std::size_t limit,
+                       Api api = Api::kCopy) {
+  if (api == Api::kView) {
+    const std::string_view view = reader.read_view(limit);
+    EXPECT_LT(view.size(), std::max<std::size_t>(limit, 1));
+    // A view is NUL-terminated where it ends, like a copied line.
+    if (!view.empty()) {
+      EXPECT_EQ(view.data()[view.size()], '\0');
+    }
+    return std::string(view);
+  }
   std::vector<char> dst(limit + 1, '#');
   const std::size_t count = reader.read_line(dst.data(), limit);
-  EXPECT_LT(count, limit);
-  EXPECT_EQ(dst[count], '\0');
+  EXPECT_LT(count, std::max<std::size_t>(limit, 1));
+  if (limit > 0) {
+    EXPECT_EQ(dst[count], '\0');
+  }
   return std::string(dst.data(), count);
 }
 
 // Every piece of the log in order, with the position it was read from.
-std::vector<Piece> read_all(LineReader& reader, std::size_t limit) {
+std::vector<Piece> read_all(LineReader& reader, std::size_t limit,
+                            Api api = Api::kCopy) {
   std::vector<Piece> pieces;
   for (;;) {
     const Position at = reader.tell();
-    std::string text = read_piece(reader, limit);
+    std::string text = read_piece(reader, limit, api);
     if (text.empty()) return pieces;
     pieces.push_back({at, std::move(text)});
   }
 }
 
 std::vector<Piece> read_all(std::string_view log, std::size_t limit,
-                            std::size_t buffer_size) {
+                            std::size_t buffer_size, Api api = Api::kCopy) {
   MemorySource source(log);
   LineReader reader(source, buffer_size);
-  return read_all(reader, limit);
+  return read_all(reader, limit, api);
 }
 
 // Counts the calls that reach the source, to show which reads and seeks
@@ -148,9 +168,11 @@ std::vector<ReadCase> read_cases() {
 TEST(LineReaderTest, DeliversLinesAsDosTextMode) {
   for (const ReadCase& c : read_cases()) {
     for (std::size_t buffer_size : kBufferSizes) {
-      SCOPED_TRACE(::testing::Message()
-                   << c.name << ", buffer " << buffer_size);
-      EXPECT_EQ(read_all(c.log, c.limit, buffer_size), c.expected);
+      for (Api api : kApis) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", buffer " << buffer_size
+                                          << ", " << name_of(api));
+        EXPECT_EQ(read_all(c.log, c.limit, buffer_size, api), c.expected);
+      }
     }
   }
 }
@@ -158,16 +180,18 @@ TEST(LineReaderTest, DeliversLinesAsDosTextMode) {
 TEST(LineReaderTest, SeekingToATellReplaysThatLine) {
   for (const ReadCase& c : read_cases()) {
     for (std::size_t buffer_size : kBufferSizes) {
-      SCOPED_TRACE(::testing::Message()
-                   << c.name << ", buffer " << buffer_size);
-      MemorySource source(c.log);
-      LineReader reader(source, buffer_size);
-      // Backwards, so that every seek goes to an earlier position.
-      for (auto piece = c.expected.rbegin(); piece != c.expected.rend();
-           ++piece) {
-        ASSERT_TRUE(reader.seek(piece->at));
-        EXPECT_EQ(reader.tell(), piece->at);
-        EXPECT_EQ(read_piece(reader, c.limit), piece->text);
+      for (Api api : kApis) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", buffer " << buffer_size
+                                          << ", " << name_of(api));
+        MemorySource source(c.log);
+        LineReader reader(source, buffer_size);
+        // Backwards, so that every seek goes to an earlier position.
+        for (auto piece = c.expected.rbegin(); piece != c.expected.rend();
+             ++piece) {
+          ASSERT_TRUE(reader.seek(piece->at));
+          EXPECT_EQ(reader.tell(), piece->at);
+          EXPECT_EQ(read_piece(reader, c.limit, api), piece->text);
+        }
       }
     }
   }
@@ -267,6 +291,42 @@ std::vector<Piece> model_pieces(std::string_view log, std::size_t limit) {
   }
 }
 
+// The text of a piece as the scan sees it: up to its first NUL.
+std::string text_before_nul(const std::string& piece) {
+  return piece.substr(0, piece.find('\0'));
+}
+
+// Reads pieces of `expected`'s log in order and at random positions, each
+// read taking the copy or the view at random, and checks every piece and
+// its text against the model.
+void check_against_model(std::mt19937& random, std::string_view log,
+                         std::size_t limit, const std::vector<Piece>& expected,
+                         std::size_t read_size, std::size_t history) {
+  MemorySource source(log);
+  LineReader reader(source, read_size, history);
+  auto read_and_check = [&](const Piece& piece) {
+    ASSERT_EQ(reader.tell(), piece.at);
+    if (random() % 2 == 0) {
+      ASSERT_EQ(read_piece(reader, limit, Api::kCopy), piece.text);
+    } else {
+      const std::string_view view = reader.read_view(limit);
+      ASSERT_EQ(std::string(view), piece.text);
+      ASSERT_EQ(std::string(reader.text_of(view)), text_before_nul(piece.text));
+    }
+  };
+  for (const Piece& piece : expected) read_and_check(piece);
+  ASSERT_EQ(read_piece(reader, limit), "");
+  // Random seeks to positions that tell gave, forwards and backwards, each
+  // followed by a few reads in order.
+  for (int jump = 0; jump < 12 && !expected.empty(); ++jump) {
+    std::size_t k = random() % expected.size();
+    ASSERT_TRUE(reader.seek(expected[k].at));
+    for (std::size_t n = 1 + random() % 4; n > 0 && k < expected.size(); --n, ++k) {
+      read_and_check(expected[k]);
+    }
+  }
+}
+
 TEST(LineReaderTest, MatchesByteByByteModelOnRandomLogs) {
   std::mt19937 random(20240601);
   const char alphabet[] = {'a', 'b', '\r', '\r', '\n', '\0', '\x1A'};
@@ -279,20 +339,45 @@ TEST(LineReaderTest, MatchesByteByByteModelOnRandomLogs) {
     }
     const std::size_t limit = 2 + random() % 6;
     const std::size_t buffer_size = 1 + random() % 6;
+    const std::size_t history = random() % 8;
     SCOPED_TRACE(::testing::Message()
                  << ::testing::PrintToString(log) << ", limit " << limit
-                 << ", buffer " << buffer_size);
+                 << ", buffer " << buffer_size << ", history " << history);
     const std::vector<Piece> expected = model_pieces(log, limit);
-    ASSERT_EQ(read_all(log, limit, buffer_size), expected);
+    for (Api api : kApis) ASSERT_EQ(read_all(log, limit, buffer_size, api), expected);
+    check_against_model(random, log, limit, expected, buffer_size, history);
+  }
+}
 
-    // Random seeks to positions that tell gave, forwards and backwards.
-    MemorySource source(log);
-    LineReader reader(source, buffer_size);
-    for (int jump = 0; jump < 8 && !expected.empty(); ++jump) {
-      const Piece& piece = expected[random() % expected.size()];
-      ASSERT_TRUE(reader.seek(piece.at));
-      ASSERT_EQ(read_piece(reader, limit), piece.text);
+// Longer logs, whose lines end on every byte of the reader's 64-byte
+// blocks of line feeds and span several of them, read with buffers from
+// smaller than a line to larger than the log and with the scan's and the
+// capture's limits.
+TEST(LineReaderTest, MatchesByteByByteModelOnLongLines) {
+  std::mt19937 random(19940514);
+  for (int round = 0; round < 300; ++round) {
+    std::string log;
+    while (log.size() < 2000) {
+      std::string line(random() % 200, 'x');
+      for (char& byte : line) {
+        const unsigned roll = random() % 100;
+        if (roll == 0) byte = '\0';
+        if (roll == 1) byte = '\r';
+      }
+      log += line;
+      log += random() % 5 == 0 ? "\n" : "\r\n";
     }
+    if (round % 10 == 0) log.insert(random() % log.size(), 1, '\x1A');
+    const std::size_t limit = round % 2 == 0 ? 82 : 384;
+    const std::size_t sizes[] = {1, 7, 64, 100, 1000, LineReader::kDefaultReadSize};
+    const std::size_t buffer_size = sizes[random() % std::size(sizes)];
+    const std::size_t history = random() % 3 == 0 ? 0 : random() % 3000;
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", limit " << limit
+                                      << ", buffer " << buffer_size << ", history "
+                                      << history);
+    const std::vector<Piece> expected = model_pieces(log, limit);
+    for (Api api : kApis) ASSERT_EQ(read_all(log, limit, buffer_size, api), expected);
+    check_against_model(random, log, limit, expected, buffer_size, history);
   }
 }
 
@@ -326,6 +411,84 @@ TEST(LineReaderTest, SeekOutsideBufferSeeksTheSourceOnce) {
   EXPECT_EQ(source.seeks, 1);
   EXPECT_EQ(read_piece(reader, kScanLimit), "first line\n");
   EXPECT_EQ(source.seeks, 1);
+}
+
+// A refill keeps the bytes delivered last, so that the lines of a message
+// that is copied after it was counted come again without a system call;
+// a seek back further than that history goes to the source.
+TEST(LineReaderTest, HistoryServesSeeksBackAcrossRefills) {
+  std::string log;
+  std::vector<Position> starts;
+  for (int i = 0; i < 100; ++i) {
+    starts.push_back(static_cast<Position>(log.size()));
+    log += "line " + std::to_string(100 + i) + "\r\n";  // 10 bytes
+  }
+  struct Case {
+    const char* name;
+    std::size_t history;
+    int lines_back;  // 10 bytes each
+    int seeks;
+  };
+  const Case cases[] = {
+      {"well within", 64, 3, 0},
+      {"just within", 70, 7, 0},
+      // The last refill came at most 26 bytes before the read position,
+      // so the buffer starts at most 40 + 26 bytes before it.
+      {"beyond", 40, 7, 1},
+      {"far beyond", 32, 20, 1},
+  };
+  for (const Case& c : cases) {
+    for (Api api : kApis) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << name_of(api));
+      CountingSource source(log);
+      LineReader reader(source, /*read_size=*/16, c.history);
+      for (int i = 0; i < 60; ++i) read_piece(reader, kScanLimit, api);
+      const int reads = source.reads;
+      ASSERT_TRUE(reader.seek(starts[60 - c.lines_back]));
+      EXPECT_EQ(source.seeks, c.seeks);
+      if (c.seeks == 0) {
+        EXPECT_EQ(source.reads, reads);
+      }
+      // The lines come again as they were, and on to the end with no
+      // further seek.
+      for (int i = 60 - c.lines_back; i < 100; ++i) {
+        EXPECT_EQ(read_piece(reader, kScanLimit, api), log.substr(starts[i], 8) + "\n");
+      }
+      EXPECT_EQ(source.seeks, c.seeks);
+    }
+  }
+}
+
+TEST(LineReaderTest, TextOfAViewEndsAtItsFirstNul) {
+  const std::string log = "a\0b\r\nplain\r\n\0\r\nlast\r\n"s;
+  const std::vector<std::string> texts = {"a", "plain\n", "", "last\n"};
+  for (std::size_t buffer_size : kBufferSizes) {
+    SCOPED_TRACE(::testing::Message() << "buffer " << buffer_size);
+    MemorySource source(log);
+    LineReader reader(source, buffer_size, /*history=*/64);
+    // Twice: the second time after a seek back before the NULs.
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(reader.seek(0));
+      for (const std::string& text : texts) {
+        const std::string_view piece = reader.read_view(kScanLimit);
+        ASSERT_FALSE(piece.empty());
+        EXPECT_EQ(std::string(reader.text_of(piece)), text);
+      }
+      EXPECT_TRUE(reader.read_view(kScanLimit).empty());
+    }
+  }
+}
+
+TEST(LineReaderTest, LimitsAboveTheLargestAreCut) {
+  const std::string line(1500, 'x');
+  const std::string log = line + "\r\n";
+  for (Api api : kApis) {
+    MemorySource source(log);
+    LineReader reader(source);
+    EXPECT_EQ(read_piece(reader, 4000, api), line.substr(0, LineReader::kMaxLimit - 1));
+    EXPECT_EQ(read_piece(reader, 4000, api), line.substr(LineReader::kMaxLimit - 1) + "\n");
+    EXPECT_EQ(read_piece(reader, 4000, api), "");
+  }
 }
 
 TEST(LineReaderTest, ReadsTheSourceInWholeBuffers) {

@@ -12,20 +12,22 @@ std::string_view up_to_nul(std::string_view piece) {
   return nul == std::string_view::npos ? piece : piece.substr(0, nul);
 }
 
-// Appends `text` to `out` with each LF written as CR LF, as a text-mode
-// stream does.  A CR already in front of the LF is not looked at.
-void append_with_crlf(std::string_view text, std::string& out) {
-  while (!text.empty()) {
-    const void* lf = std::memchr(text.data(), '\n', text.size());
-    if (lf == nullptr) {
-      out.append(text);
-      return;
-    }
-    const std::size_t line = static_cast<const char*>(lf) - text.data();
-    out.append(text.data(), line);
-    out.append("\r\n", 2);
-    text.remove_prefix(line + 1);
+// Copies `text` to `out` with each LF written as CR LF, as a text-mode
+// stream does; gives the end of the copy.  `out` has room for twice the
+// text.  A CR already in front of the LF is not looked at.
+char* copy_with_crlf(std::string_view text, char* out) {
+  const char* in = text.data();
+  const char* const end = in + text.size();
+  while (const void* lf = std::memchr(in, '\n', static_cast<std::size_t>(end - in))) {
+    const std::size_t line = static_cast<std::size_t>(static_cast<const char*>(lf) - in);
+    std::memcpy(out, in, line);
+    out += line;
+    *out++ = '\r';
+    *out++ = '\n';
+    in += line + 1;
   }
+  std::memcpy(out, in, static_cast<std::size_t>(end - in));
+  return out + (end - in);
 }
 
 }  // namespace
@@ -33,9 +35,11 @@ void append_with_crlf(std::string_view text, std::string& out) {
 bool TextWriter::write(std::string_view piece) {
   const std::string_view text = up_to_nul(piece);
   if (text.empty()) return true;
-  translated_.clear();
-  append_with_crlf(text, translated_);
-  return sink_.write(translated_.data(), translated_.size());
+  // Every piece goes through here, so the buffer only ever grows, to twice
+  // the longest piece, and is written into directly.
+  if (translated_.size() < 2 * text.size()) translated_.resize(2 * text.size());
+  const char* const end = copy_with_crlf(text, translated_.data());
+  return sink_.write(translated_.data(), static_cast<std::size_t>(end - translated_.data()));
 }
 
 }  // namespace tolvane

@@ -1,5 +1,6 @@
 // Converting one displayed message: mail, a corner message or a file
 // library entry.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -90,20 +91,26 @@ void resolve_corner(Context& ctx) {
 bool count_and_emit(Context& ctx) {
   MessageRecord& record = ctx.record;
   record.line_count = 2;
+  // Counted in a local, which the reads cannot be taken to change, and
+  // stored into the record for emit_record.
+  std::int32_t line_count = 2;
   std::int32_t counted = 0;
   for (;;) {
-    std::optional<std::string_view> line = read_line(ctx.log, ctx.line, kLongReadSize);
+    // Only tested, never kept: no copy out of the reader's buffer.
+    std::optional<std::string_view> line = read_line_view(ctx.log, kLongReadSize);
     if (!line) {
+      record.line_count = line_count;
       emit_record(ctx);
       return false;
     }
     if (counted == 0 && refuses_message(*line)) return true;
     if (is_terminator(*line)) {
+      record.line_count = line_count;
       if (counted > 0) emit_record(ctx);
       return true;
     }
-    if (record.line_count < std::numeric_limits<std::int32_t>::max()) {
-      ++record.line_count;
+    if (line_count < std::numeric_limits<std::int32_t>::max()) {
+      ++line_count;
       ++counted;
     }
   }
@@ -116,9 +123,19 @@ bool capture_message(Context& ctx) {
   MessageRecord& record = ctx.record;
   HeaderLine header{state.header_line, std::strlen(state.header_line)};
 
+  // A header line of the usual shape gives its seven numbers at once; the
+  // scans below then find the same.
+  std::int32_t stamp[7];
+  const bool standard = read_standard_stamp(std::string_view(header.text, header.length), stamp);
+
   // The number is held whole (32 bits): a shown 70000 stays 70000.
   std::int32_t values[4] = {0, record.year, record.month, record.day};
-  int converted = scan_ints(header.text, kNumberAndDateFormat, values, 4);
+  int converted = 4;
+  if (standard) {
+    std::copy(stamp, stamp + 4, values);
+  } else {
+    converted = scan_ints(header.text, kNumberAndDateFormat, values, 4);
+  }
   std::int32_t number = converted >= 1 ? values[0] : 0;
   if (converted >= 2) record.year = static_cast<std::int16_t>(values[1]);
   if (converted >= 3) record.month = static_cast<std::int16_t>(values[2]);
@@ -143,7 +160,13 @@ bool capture_message(Context& ctx) {
     } else {
       record.kind = lit::kKindBoard.data();
     }
-    read_time(record, header);
+    if (standard) {
+      record.hour = static_cast<std::int16_t>(stamp[4]);
+      record.minute = static_cast<std::int16_t>(stamp[5]);
+      record.second = static_cast<std::int16_t>(stamp[6]);
+    } else {
+      read_time(record, header);
+    }
     header.cut(kSenderCut);
     sender = header.at(kSenderColumn);
     record.extra = lit::kSingleSpace.data();

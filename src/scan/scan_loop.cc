@@ -82,6 +82,17 @@ ListState step_listing(Context& ctx, std::string_view line) {
   return ctx.state.header_ok ? ListState::HeaderSeen : ListState::Outside;
 }
 
+// The header format opens with %d, which converts nothing unless the first
+// byte after white space is a sign or a digit.  Most lines fail this, and
+// for them the formatted scan would store nothing and give 0 or EOF.
+bool may_open_number(std::string_view line) {
+  for (char c : line) {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) continue;
+    return c == '+' || c == '-' || (c >= '0' && c <= '9');
+  }
+  return false;
+}
+
 }  // namespace
 
 std::int16_t read_selection_number(std::string_view text) {
@@ -101,7 +112,12 @@ std::int16_t read_selection_number(std::string_view text) {
   return static_cast<std::int16_t>(value);
 }
 
-void apply_menu_lines(Context& ctx, std::string_view line) {
+namespace {
+
+// The steps of a line, used by run_scan and by the exported functions
+// below; kept apart so that run_scan, the one that runs for every line,
+// has them inlined.
+void menu_lines_step(Context& ctx, std::string_view line) {
   ScanState& state = ctx.state;
   if (begins_with(line, lit::kMailMenuMark)) state.section_mode = SectionMode::Mail;
   if (begins_with(line, lit::kCornerMenuMark)) state.section_mode = SectionMode::Corner;
@@ -115,10 +131,16 @@ void apply_menu_lines(Context& ctx, std::string_view line) {
   }
 }
 
-void test_message_header(Context& ctx, std::string_view line) {
-  // The line in ctx.line is NUL-terminated where its text ends.
+void message_header_step(Context& ctx, std::string_view line) {
+  if (!may_open_number(line)) {
+    ctx.state.header_ok = false;
+    return;
+  }
   std::int32_t values[7] = {};
-  int converted = scan_ints(line.data(), kHeaderTestFormat, values, 7);
+  // The line is NUL-terminated where its text ends.
+  int converted = read_standard_stamp(line, values)
+                      ? 7
+                      : scan_ints(line.data(), kHeaderTestFormat, values, 7);
   MessageRecord& record = ctx.record;
   std::int16_t* fields[6] = {&record.year, &record.month,  &record.day,
                              &record.hour, &record.minute, &record.second};
@@ -132,7 +154,7 @@ void test_message_header(Context& ctx, std::string_view line) {
   }
 }
 
-bool step_list_state(Context& ctx, std::string_view line) {
+bool list_state_step(Context& ctx, std::string_view line) {
   ScanState& state = ctx.state;
   switch (state.list_state) {
     case ListState::Outside:
@@ -159,27 +181,47 @@ bool step_list_state(Context& ctx, std::string_view line) {
   return false;
 }
 
+// The usage statement and the corner menu cut their first line in place,
+// so they get it in the shared line buffer rather than in the reader's.
+std::string_view copy_to_line_buffer(Context& ctx, std::string_view line) {
+  std::memcpy(ctx.line, line.data(), line.size());
+  ctx.line[line.size()] = '\0';
+  return std::string_view(ctx.line, line.size());
+}
+
+}  // namespace
+
+void apply_menu_lines(Context& ctx, std::string_view line) { menu_lines_step(ctx, line); }
+
+void test_message_header(Context& ctx, std::string_view line) {
+  message_header_step(ctx, line);
+}
+
+bool step_list_state(Context& ctx, std::string_view line) { return list_state_step(ctx, line); }
+
 void run_scan(Context& ctx) {
   ScanState& state = ctx.state;
   for (;;) {
     state.line_mark = ctx.log.tell();
-    std::optional<std::string_view> line = read_line(ctx.log, ctx.line, kScanReadSize);
+    // Most lines are only looked at, so they are not copied out of the
+    // reader's buffer.
+    std::optional<std::string_view> line = read_line_view(ctx.log, kScanReadSize);
     if (!line) return;
     if (begins_with(*line, lit::kLoginMark)) {
       if (!run_login_block(ctx)) return;
       continue;
     }
     if (begins_with(*line, lit::kUsageMark)) {
-      if (!capture_usage_statement(ctx, *line)) return;
+      if (!capture_usage_statement(ctx, copy_to_line_buffer(ctx, *line))) return;
       continue;
     }
-    apply_menu_lines(ctx, *line);
+    menu_lines_step(ctx, *line);
     if (has_at(*line, 2, lit::kTitleTableStart)) {
-      line = read_title_table(ctx, *line);
+      line = read_title_table(ctx, copy_to_line_buffer(ctx, *line));
       if (!line) return;
     }
-    test_message_header(ctx, *line);
-    if (step_list_state(ctx, *line) && !capture_message(ctx)) return;
+    message_header_step(ctx, *line);
+    if (list_state_step(ctx, *line) && !capture_message(ctx)) return;
   }
 }
 
