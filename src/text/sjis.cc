@@ -1,5 +1,6 @@
 #include "text/sjis.h"
 
+#include <array>
 #include <cstddef>
 
 namespace tolvane {
@@ -8,7 +9,7 @@ namespace tolvane {
 // table holds the form that Japanese text writes for them (curly quotes,
 // the yen sign for the backslash, the macron for the tilde) rather than
 // the code page's own full-width copy of the ASCII sign.
-const FullWidthTable kFullWidthTable = {
+constexpr FullWidthTable kForms = {
     // space ! " # $ % & ' ( ) * + , - . /
     0x8140, 0x8149, 0x8168, 0x8194, 0x8190, 0x8193, 0x8195, 0x8166,
     0x8169, 0x816A, 0x8196, 0x817B, 0x8143, 0x817C, 0x8144, 0x815E,
@@ -33,14 +34,32 @@ const FullWidthTable kFullWidthTable = {
     0x816F, 0x8162, 0x8170, 0x8150,
 };
 
-std::uint16_t to_half_width(std::uint16_t code) {
-  // A plain scan in table order: 95 entries, and the first match wins.
-  for (std::size_t k = 0; k < kFullWidthTable.size(); ++k) {
-    if (kFullWidthTable[k] == code) {
-      return static_cast<std::uint16_t>(0x20 + k);
-    }
+const FullWidthTable kFullWidthTable = kForms;
+
+namespace {
+
+// Every form lies between the full-width space and "ｚ"; the reverse table
+// over that range turns the lookup, made for every two-byte character of
+// every tracked title, into one index.
+constexpr std::uint16_t kFirstForm = 0x8140;
+constexpr std::uint16_t kLastForm = 0x829A;
+
+constexpr std::array<unsigned char, kLastForm - kFirstForm + 1> reverse_forms() {
+  std::array<unsigned char, kLastForm - kFirstForm + 1> ascii{};
+  for (std::size_t k = 0; k < kForms.size(); ++k) {
+    ascii[kForms[k] - kFirstForm] = static_cast<unsigned char>(0x20 + k);
   }
-  return code;
+  return ascii;
+}
+
+constexpr auto kAsciiOfForm = reverse_forms();
+
+}  // namespace
+
+std::uint16_t to_half_width(std::uint16_t code) {
+  if (code < kFirstForm || code > kLastForm) return code;
+  unsigned char ascii = kAsciiOfForm[code - kFirstForm];
+  return ascii != 0 ? ascii : code;
 }
 
 }  // namespace tolvane
