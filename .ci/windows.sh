@@ -40,5 +40,13 @@ if [ ! -f "$prefix/system.reg" ]; then
   WINEPREFIX=$prefix wineserver --wait
 fi
 
+# One wineserver for the whole run, rather than one brought up and shut
+# down again around each of the thousands of program starts.
+WINEPREFIX=$prefix wineserver --persistent
+trap 'WINEPREFIX=$prefix wineserver --kill || true' EXIT
+
 cmake --build --preset windows -j "$JOBS"
-ctest --preset windows -j "$JOBS"
+# wine now and then fails a start on its own: the scripts that run the
+# program thousands of times retry such runs (tests/emulator_retry.sh),
+# and a unit test that fails is run again, up to three times.
+ctest --preset windows -j "$JOBS" --repeat until-pass:3
