@@ -40,11 +40,6 @@ if [ ! -f "$prefix/system.reg" ]; then
   WINEPREFIX=$prefix wineserver --wait
 fi
 
-# One wineserver for the whole run, rather than one brought up and shut
-# down again around each of the thousands of program starts.
-WINEPREFIX=$prefix wineserver --persistent
-trap 'WINEPREFIX=$prefix wineserver --kill || true' EXIT
-
 cmake --build --preset windows -j "$JOBS"
 # wine now and then fails a start on its own: the scripts that run the
 # program thousands of times retry such runs (tests/emulator_retry.sh),
