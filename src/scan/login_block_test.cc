@@ -25,16 +25,13 @@ using testing::Harness;
 using testing::Lines;
 using testing::capture_of;
 using testing::options_from;
+using testing::select;
 using testing::operator+;
 
 const std::string kLoginMark = " Access to \"J&P HOTLINE\"";
 const std::string kBanner = "      << J&P HOTLINE >>";
 const std::string kCurrent = "　　　　　今回のログインは　94年 5月14日 21時07分33秒";
 const std::string kPrevious = "  　　　　前回のログインは　94年 5月10日 08時15分02秒";
-
-std::string select(std::string_view typed) {
-  return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
-}
 
 // The login screen up to and including the password line.
 Lines login_screen(std::string_view user_id = "WXYZ0002") {

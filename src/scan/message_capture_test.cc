@@ -26,6 +26,7 @@ using testing::Harness;
 using testing::Lines;
 using testing::capture_of;
 using testing::options_from;
+using testing::select;
 using testing::operator+;
 
 const std::string kCornerMenu = "＊＊＊　コーナーコマンド　＊＊＊";
@@ -33,10 +34,6 @@ const std::string kMailMenu = "＊＊＊　電子メール　コマンド　＊�
 const std::string kReceivedList = "番号  　受信日　 受信時   送信者    タイトル";
 const std::string kFileList = "番号  　受信日　 送信者  ﾌｧｲﾙｻｲｽﾞ  添付ﾌｧｲﾙ名   ﾀｲﾄﾙ";
 const std::string kDeleteMail = "このメールを削除しますか ( Y/N ) ? N";
-
-std::string select(std::string_view typed) {
-  return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
-}
 
 // The corner menu with corners 1 and 2, corner `selected` chosen, and the
 // message list shown.

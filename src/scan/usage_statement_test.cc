@@ -25,11 +25,8 @@ using testing::Harness;
 using testing::Lines;
 using testing::capture_of;
 using testing::options_from;
+using testing::select;
 using testing::operator+;
-
-std::string select(std::string_view typed) {
-  return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
-}
 
 // A typical usage line: 69 bytes and the line feed, the
 // date at column 52.

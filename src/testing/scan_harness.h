@@ -34,6 +34,11 @@ inline std::string capture_of(const Lines& lines) {
   return log;
 }
 
+// The selection prompt with what the user typed after it.
+inline std::string select(std::string_view typed) {
+  return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
+}
+
 // The options as the command line would set them from letters such as
 // "-S -F": the last one of -S, -T and -A wins.
 inline RunOptions options_from(std::string_view flags) {
