@@ -47,6 +47,17 @@ class LineReader {
   // Empty when the log is exhausted.
   std::string_view read_view(std::size_t limit);
 
+  // Passes over the lines that read_view(limit) would deliver next, one
+  // whole line each, while `may_stop` rejects them, and returns how many
+  // it passed.  may_stop sees a line's raw bytes, its CR LF or LF
+  // included, with at least two bytes readable from its start.  The
+  // search stops in front of the first line it accepts and of any line
+  // that would not come whole from the bytes at hand (one that read_view
+  // would cut, or that reaches past them or to the 0x1A): the next
+  // read_view delivers that one as usual.
+  template <typename MayStop>
+  std::size_t skip_lines(std::size_t limit, MayStop may_stop);
+
   // The bytes of `piece`, which read_view has just returned, before its
   // first NUL byte.  NULs are rare in a log: the reader notes where the
   // last one in its buffer lies, so that pieces after it need no search.
@@ -69,6 +80,7 @@ class LineReader {
   static constexpr std::size_t kBlock = 64;  // bytes per line-feed mask
 
   static std::uint64_t line_feeds_in_block(const char* block);
+  void start_line_feed_masks();
   std::string_view read_view_slowly(std::size_t limit);
   std::string_view deliver(std::size_t length, std::size_t consumed);
   bool refill();
@@ -133,15 +145,18 @@ inline std::uint64_t LineReader::line_feeds_in_block(const char* block) {
 #endif
 }
 
+inline void LineReader::start_line_feed_masks() {
+  if (lf_valid_) return;
+  lf_block_ = begin_;
+  lf_bits_ = line_feeds_in_block(buffer_.get() + begin_);
+  lf_ahead_ = line_feeds_in_block(buffer_.get() + begin_ + kBlock);
+  // After a failure, nothing more is delivered: only the long way knows.
+  lf_valid_ = !io_error_;
+}
+
 inline std::string_view LineReader::read_view(std::size_t limit) {
   restore();
-  if (!lf_valid_) {
-    lf_block_ = begin_;
-    lf_bits_ = line_feeds_in_block(buffer_.get() + begin_);
-    lf_ahead_ = line_feeds_in_block(buffer_.get() + begin_ + kBlock);
-    // After a failure, nothing more is delivered: only the long way knows.
-    lf_valid_ = !io_error_;
-  }
+  start_line_feed_masks();
   // Nearly every line ends with a CR LF or LF well inside the buffer and
   // takes this way; the rest (refills, cut pieces, the end of the log, a
   // failed source) take the long one.  The members are read once into
@@ -176,6 +191,45 @@ inline std::string_view LineReader::read_view(std::size_t limit) {
     }
   }
   return read_view_slowly(limit);
+}
+
+// The loop of read_view's quick way, without a view to hand out: nothing
+// in the buffer is patched and the members are stored once at the end.
+template <typename MayStop>
+std::size_t LineReader::skip_lines(std::size_t limit, MayStop may_stop) {
+  restore();
+  start_line_feed_masks();
+  if (!lf_valid_ || limit < 2 || limit > kMaxLimit) return 0;
+  const char* const data = buffer_.get();
+  std::uint64_t bits = lf_bits_;
+  std::uint64_t ahead = lf_ahead_;
+  std::size_t block = lf_block_;
+  std::size_t start = begin_;
+  const std::size_t end = end_;
+  const std::size_t eof_mark = eof_mark_;
+  std::size_t passed = 0;
+  for (;;) {
+    while (bits == 0 && block + kBlock < end) {
+      block += kBlock;
+      bits = ahead;
+      ahead = line_feeds_in_block(data + block + kBlock);
+    }
+    // No bit set gives block + 64, which is at or beyond end_.
+    const std::size_t lf = block + static_cast<std::size_t>(std::countr_zero(bits));
+    if (lf >= eof_mark) break;
+    const bool crlf = lf > start && data[lf - 1] == '\r';
+    const std::size_t length = crlf ? lf - start : lf - start + 1;
+    if (length >= limit) break;
+    if (may_stop(std::string_view(data + start, lf + 1 - start))) break;
+    bits &= bits - 1;
+    start = lf + 1;
+    ++passed;
+  }
+  lf_bits_ = bits;
+  lf_ahead_ = ahead;
+  lf_block_ = block;
+  begin_ = start;
+  return passed;
 }
 
 inline std::string_view LineReader::text_of(std::string_view piece) const {

@@ -314,7 +314,33 @@ void check_against_model(std::mt19937& random, std::string_view log,
       ASSERT_EQ(std::string(reader.text_of(view)), text_before_nul(piece.text));
     }
   };
-  for (const Piece& piece : expected) read_and_check(piece);
+  // Now and then the lines ahead are passed over instead, stopping at a
+  // line that begins with 'b' or at random: every line passed is a whole
+  // line, its raw bytes are those of the log, and the reads go on behind.
+  auto skip_and_check = [&](std::size_t& k) {
+    const std::size_t first = k;
+    const std::size_t passed = reader.skip_lines(limit, [&](std::string_view raw) {
+      EXPECT_LT(k, expected.size());
+      if (k >= expected.size()) return true;
+      const auto at = static_cast<std::size_t>(expected[k].at);
+      const std::size_t next = k + 1 < expected.size()
+                                   ? static_cast<std::size_t>(expected[k + 1].at)
+                                   : log.find('\n', at) + 1;
+      EXPECT_EQ(raw, log.substr(at, next - at));
+      EXPECT_EQ(expected[k].text.back(), '\n');
+      if (raw[0] == 'b' || random() % 8 == 0) return true;
+      ++k;
+      return false;
+    });
+    ASSERT_EQ(passed, k - first);
+  };
+  for (std::size_t k = 0; k < expected.size();) {
+    if (random() % 4 == 0) {
+      skip_and_check(k);
+      if (k == expected.size()) break;
+    }
+    read_and_check(expected[k++]);
+  }
   ASSERT_EQ(read_piece(reader, limit), "");
   // Random seeks to positions that tell gave, forwards and backwards, each
   // followed by a few reads in order.

@@ -83,7 +83,9 @@ TEST(LineMatchTest, StandardStampReadsTheFieldsInPlace) {
 TEST(LineMatchTest, StandardStampAgreesWithTheFormattedScans) {
   std::mt19937 random(5142107);
   const std::string base = "00123  94-05-14 21:07:45 ABCD0001  Title\n";
-  const char alphabet[] = "0123456789 \t-+:x\n\x82\x81";
+  // The bytes around the digits' range, and those at the top, where adding
+  // to a byte can carry into the next one.
+  const char alphabet[] = "0123456789 \t-+:x\n\x82\x81/?\xFA\xFF";
   int taken = 0;
   int refused = 0;
   for (int round = 0; round < 20000; ++round) {

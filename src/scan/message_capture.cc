@@ -47,6 +47,24 @@ bool is_terminator(std::string_view line) {
          begins_with(line, lit::kDownloadPrompt);
 }
 
+// The first two bytes of a line, as one value.
+constexpr std::uint16_t head_of(std::string_view text) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(text[0]) |
+                                    static_cast<unsigned char>(text[1]) << 8);
+}
+
+// False only for a line that cannot be a terminator, by its first two bytes
+// (the raw bytes of the log: a NUL or a line end among them matches no
+// terminator, as it matches none in the line's text).  Most lines of a
+// message are passed over on this test alone.
+bool may_be_terminator(std::string_view raw) {
+  if (raw.size() < 2) return false;
+  const std::uint16_t head = head_of(raw);
+  return head == head_of(lit::kReceivedListHeader) || head == head_of(lit::kSentListHeader) ||
+         head == head_of(lit::kFileListHeader) || head == head_of(lit::kTitleListMark) ||
+         head == head_of(lit::kDeleteMailPrompt) || head == head_of(lit::kDownloadPrompt);
+}
+
 // A mark as the first line after the header means the message was not
 // displayed after all.
 bool refuses_message(std::string_view line) {
@@ -96,6 +114,13 @@ bool count_and_emit(Context& ctx) {
   std::int32_t line_count = 2;
   std::int32_t counted = 0;
   for (;;) {
+    if (counted > 0) {
+      const std::size_t passed = ctx.log.skip_lines(kLongReadSize, may_be_terminator);
+      const auto room = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - line_count);
+      const auto add = static_cast<std::int32_t>(std::min(passed, room));
+      line_count += add;
+      counted += add;
+    }
     // Only tested, never kept: no copy out of the reader's buffer.
     std::optional<std::string_view> line = read_line_view(ctx.log, kLongReadSize);
     if (!line) {

@@ -297,6 +297,23 @@ TEST(CaptureEndTest, EachTerminatorEndsMessage) {
   }
 }
 
+// Lines that begin with a terminator's first character, or with the same
+// two bytes, are counted like any other; so are lines with a NUL at their
+// start.  The message spans many of the reader's blocks and buffers.
+TEST(CaptureEndTest, LinesThatOnlyBeginLikeATerminatorAreCounted) {
+  const Lines near = {"番号はあとで", "タイトル一覧は明日", "このメールを読みますか", "ダウンロード済み",
+                      "この他にも", std::string(2, '\0') + "番号", "タ", "こ"};
+  for (int repeat : {1, 3000}) {
+    SCOPED_TRACE(repeat);
+    Lines lines = corner_list("1") + Lines{kMessage123, ""};
+    for (int i = 0; i < repeat; ++i) lines = lines + near;
+    Harness h(capture_of(lines + Lines{"最後の行", kTerminators[3]}), options_from("-S"));
+    h.scan();
+    // 2 and the lines up to the terminator, less the one the copy leaves.
+    EXPECT_EQ(h.ctx.record.line_count, 2 + repeat * 8 + 1 - 1);
+  }
+}
+
 // The end of the log while counting writes the record with what was
 // counted, and nothing of the log is dispatched after it.
 TEST(CaptureEndTest, EndOfLogAfterThreeLines) {
