@@ -1,38 +1,39 @@
 #include "output/emitter.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "scan/line_match.h"
 #include "text/literals.h"
+#include "text/print_format.h"
 
 namespace tolvane {
 namespace {
 
-// Layouts of one piece of the header; each value is taken as printf takes it.
+// Layouts of one piece of the header; each value is taken as printf takes
+// it, the 16-bit fields widened to int.
 void format_virtual(const MessageRecord& r, char* buffer, std::size_t size) {
-  std::snprintf(buffer, size, lit::kVirtualFormat.data(), r.kind, r.corner_number,
-                r.corner_name, r.sender, r.extra, r.year, r.month, r.day, r.hour,
-                r.minute, static_cast<long>(r.message_number), r.reply_to,
-                static_cast<int>(r.line_count), r.title);
+  print_format(buffer, size, lit::kVirtualFormat,
+               {r.kind, r.corner_number, r.corner_name, r.sender, r.extra, r.year, r.month,
+                r.day, r.hour, r.minute, static_cast<long>(r.message_number), r.reply_to,
+                static_cast<int>(r.line_count), r.title});
 }
 
 void format_mail(const MessageRecord& r, char* buffer, std::size_t size) {
-  std::snprintf(buffer, size, lit::kMailLayout.data(),
-                static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour,
-                r.minute, r.second, r.sender, r.user_id, r.title);
+  print_format(buffer, size, lit::kMailLayout,
+               {static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour, r.minute,
+                r.second, r.sender, r.user_id, r.title});
 }
 
 void format_board(const MessageRecord& r, char* buffer, std::size_t size) {
   const long number = r.message_number;
   if (r.reply_to == 0) {
-    std::snprintf(buffer, size, lit::kBoardLayout.data(), number, number,
-                  r.corner_name, r.sender, r.year, r.month, r.day, r.hour, r.minute,
-                  static_cast<int>(r.line_count), r.title);
+    print_format(buffer, size, lit::kBoardLayout,
+                 {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour,
+                  r.minute, static_cast<int>(r.line_count), r.title});
   } else {
-    std::snprintf(buffer, size, lit::kCommentLayout.data(), number, number,
-                  r.corner_name, r.sender, r.year, r.month, r.day, r.hour, r.minute,
-                  static_cast<int>(r.line_count), r.title, r.reply_to);
+    print_format(buffer, size, lit::kCommentLayout,
+                 {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour,
+                  r.minute, static_cast<int>(r.line_count), r.title, r.reply_to});
   }
 }
 
@@ -55,9 +56,11 @@ void copy_body(Context& ctx) {
     // under us ends early; the copy then stops rather than repeat a line.
     if (!line) return;
     std::string_view text = *line;
+    bool opens_block = false;
     if (usage) {
       if (i >= 2 && byte_at(text, 0) != ' ') continue;
-      if (opens_usage_block(text)) {
+      opens_block = opens_usage_block(text);
+      if (opens_block) {
         block[0] = '\n';
         std::memcpy(block + 1, text.data(), text.size());
         text = std::string_view(block, text.size() + 1);
@@ -65,8 +68,14 @@ void copy_body(Context& ctx) {
     }
     if (!options.virtual_format && i < 2) continue;
     if (i == 1 && begins_with(text, lit::kReadMailPrompt)) continue;
-    if (options.all_to_console) ctx.out.to_console(text);
-    if (options.write_file) ctx.out.to_file(text);
+    // A line as the reader gave it ends at its only LF, if it has one.
+    if (opens_block) {
+      if (options.all_to_console) ctx.out.to_console(text);
+      if (options.write_file) ctx.out.to_file(text);
+    } else {
+      if (options.all_to_console) ctx.out.line_to_console(text);
+      if (options.write_file) ctx.out.line_to_file(text);
+    }
   }
 }
 

@@ -16,6 +16,9 @@ class Output {
   // Each call writes one piece, up to its first NUL, with one write.
   void to_console(std::string_view piece);
   void to_file(std::string_view piece);
+  // For a line of the log, with no NUL and no LF before its end.
+  void line_to_console(std::string_view line);
+  void line_to_file(std::string_view line);
 
  private:
   TextWriter& console_;

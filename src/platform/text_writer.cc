@@ -1,5 +1,6 @@
 #include "platform/text_writer.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace tolvane {
@@ -40,6 +41,21 @@ bool TextWriter::write(std::string_view piece) {
   if (translated_.size() < 2 * text.size()) translated_.resize(2 * text.size());
   const char* const end = copy_with_crlf(text, translated_.data());
   return sink_.write(translated_.data(), static_cast<std::size_t>(end - translated_.data()));
+}
+
+bool TextWriter::write_line(std::string_view line) {
+  assert(line.find('\0') == std::string_view::npos);
+  assert(line.find('\n') == std::string_view::npos || line.find('\n') == line.size() - 1);
+  if (line.empty()) return true;
+  const bool ends_line = line.back() == '\n';
+  const std::size_t text = line.size() - (ends_line ? 1 : 0);
+  if (translated_.size() < text + 2) translated_.resize(2 * (text + 1));
+  char* const out = translated_.data();
+  std::memcpy(out, line.data(), text);
+  if (!ends_line) return sink_.write(out, text);
+  out[text] = '\r';
+  out[text + 1] = '\n';
+  return sink_.write(out, text + 2);
 }
 
 }  // namespace tolvane

@@ -18,6 +18,11 @@ class TextWriter {
   // false when the sink's write failed or was short.
   bool write(std::string_view piece);
 
+  // The same for a piece known to hold no NUL and no LF except, perhaps,
+  // as its last byte, such as a line the log reader delivered: nothing in
+  // it needs to be looked for.
+  bool write_line(std::string_view line);
+
  private:
   ByteSink& sink_;
   std::string translated_;  // reused, so that steady output allocates nothing

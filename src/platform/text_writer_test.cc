@@ -54,6 +54,22 @@ TEST(TextWriterTest, WritesEachPieceOnceWithCrLf) {
   }
 }
 
+// A line of the log goes out as the general write would send it.
+TEST(TextWriterTest, LineGoesOutAsAPiece) {
+  const std::string lines[] = {"abc\n", "abc", "\n", "", "a\rb\n", "a\r", "\x95\x5C\n",
+                               std::string(500, 'x') + "\n"};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(::testing::PrintToString(line));
+    RecordingSink by_piece;
+    RecordingSink by_line;
+    TextWriter piece_writer(by_piece);
+    TextWriter line_writer(by_line);
+    EXPECT_TRUE(piece_writer.write(line));
+    EXPECT_TRUE(line_writer.write_line(line));
+    EXPECT_EQ(by_line.writes, by_piece.writes);
+  }
+}
+
 TEST(TextWriterTest, ShorterPieceAfterLongerLeavesNoOldBytes) {
   MemorySink sink;
   TextWriter writer(sink);

@@ -1,13 +1,13 @@
 // A login: the login screen gives the user's ID and the login time; the
 // announcements shown after it become records of their own.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include "scan/handlers.h"
 #include "scan/line_match.h"
 #include "text/literals.h"
+#include "text/print_format.h"
 #include "text/scan_format.h"
 
 namespace tolvane {
@@ -107,9 +107,8 @@ void write_announcement(Context& ctx, std::string_view line) {
   const RunOptions& options = ctx.options;
   // The title runs to the end of the line's text, which is NUL-terminated.
   std::string_view title = announcement_title(line);
-  std::snprintf(ctx.line, sizeof ctx.line, lit::kAnnouncementFormat.data(), r.year,
-                r.month, r.day, r.hour, r.minute,
-                title.empty() ? "" : title.data());
+  print_format(ctx.line, sizeof ctx.line, lit::kAnnouncementFormat,
+               {r.year, r.month, r.day, r.hour, r.minute, title.empty() ? "" : title.data()});
   if (options.titles_to_console) ctx.out.to_console(ctx.line);
   if (options.all_to_console) ctx.out.to_console(line);
   if (options.write_file) {

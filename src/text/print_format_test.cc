@@ -1,0 +1,101 @@
+#include "text/print_format.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "text/literals.h"
+
+// The tests cut texts on purpose, which the compiler would warn of.
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+
+namespace tolvane {
+namespace {
+
+// Both ways into buffers of the same size, with the bytes behind the text
+// checked as well: a cut text must leave the rest of the buffer alone.
+template <typename... Args>
+void expect_as_snprintf(std::size_t size, const char* format, Args... args) {
+  std::string expected(size + 8, '\x7F');
+  std::string actual(size + 8, '\x7F');
+  const int expected_length = std::snprintf(expected.data(), size, format, args...);
+  const int actual_length = print_format(actual.data(), size, format, {args...});
+  EXPECT_EQ(actual_length, expected_length);
+  EXPECT_EQ(actual, expected);
+}
+
+TEST(PrintFormatTest, ConversionsAsSnprintf) {
+  const int ints[] = {0, 1, 7, 9, 10, 99, 100, 999, 1000, 12345, -1, -5, -10, -99, -100,
+                      -32768, 32767, INT_MAX, INT_MIN};
+  const char* formats[] = {"%d", "%2d", "%3d", "%5d", "%60d", "%02d", "%08d", "%-3d", "%-03d",
+                           "x%dy%dz"};
+  for (const char* format : formats) {
+    for (int value : ints) {
+      SCOPED_TRACE(std::string(format) + " " + std::to_string(value));
+      expect_as_snprintf(64, format, value, value);
+    }
+  }
+  const long longs[] = {0L, 5142107L, 99999999L, 123456789L, -1L, -70000L, LONG_MAX, LONG_MIN};
+  for (const char* format : {"%ld", "%08ld", "%2ld", "#%ld/%ld"}) {
+    for (long value : longs) {
+      SCOPED_TRACE(std::string(format) + " " + std::to_string(value));
+      expect_as_snprintf(64, format, value, value);
+    }
+  }
+  const char* texts[] = {"", "a", "ABCD0001", "ABCD00012", "\x83^\x83" "C\x83g\x83\x8B", " \t"};
+  for (const char* format : {"%s", "%-8s", "%8s", "(%-8s)", "%s%s"}) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(format) + " " + text);
+      expect_as_snprintf(64, format, text, text);
+    }
+  }
+}
+
+TEST(PrintFormatTest, CutTextAsSnprintf) {
+  for (std::size_t size = 0; size < 24; ++size) {
+    SCOPED_TRACE(size);
+    expect_as_snprintf(size, "#%08ld %s(%-8s)%3d.", 12L, "title", "ID", -7);
+  }
+}
+
+// Every layout of the records, with random values of every size a record
+// can hold, and with texts of every length up to a screen line.
+TEST(PrintFormatTest, LayoutsAsSnprintf) {
+  std::mt19937 random(19940514);
+  auto number = [&] {
+    switch (random() % 4) {
+      case 0: return static_cast<int>(random() % 10);
+      case 1: return static_cast<int>(random() % 200);
+      case 2: return static_cast<int>(static_cast<std::int16_t>(random()));
+      default: return static_cast<int>(random());
+    }
+  };
+  auto text = [&] {
+    std::string t(random() % 90, 'x');
+    for (char& c : t) c = static_cast<char>(0x20 + random() % 0xDF);
+    return t;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string a = text(), b = text(), c = text(), d = text(), e = text();
+    const long n = static_cast<long>(static_cast<std::int32_t>(random()));
+    const std::size_t size = random() % 8 == 0 ? random() % 200 : 512;
+    SCOPED_TRACE(round);
+    expect_as_snprintf(size, lit::kVirtualFormat.data(), a.c_str(), number(), b.c_str(),
+                       c.c_str(), d.c_str(), number(), number(), number(), number(), number(),
+                       n, number(), number(), e.c_str());
+    expect_as_snprintf(size, lit::kMailLayout.data(), n, number(), number(), number(), number(),
+                       number(), number(), a.c_str(), b.c_str(), c.c_str());
+    expect_as_snprintf(size, lit::kBoardLayout.data(), n, n, a.c_str(), b.c_str(), number(),
+                       number(), number(), number(), number(), number(), c.c_str());
+    expect_as_snprintf(size, lit::kCommentLayout.data(), n, n, a.c_str(), b.c_str(), number(),
+                       number(), number(), number(), number(), number(), c.c_str(), number());
+    expect_as_snprintf(size, lit::kAnnouncementFormat.data(), number(), number(), number(),
+                       number(), number(), a.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
