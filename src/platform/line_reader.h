@@ -132,7 +132,8 @@ inline std::uint64_t LineReader::line_feeds_in_block(const char* block) {
   std::uint64_t bits = 0;
   for (int i = 0; i < 4; ++i) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    const auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    // The mask has 16 bits: no need to cut it to them.
+    const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
     bits |= std::uint64_t{mask} << (16 * i);
   }
   return bits;
