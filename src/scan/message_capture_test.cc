@@ -301,12 +301,12 @@ TEST(CaptureEndTest, EachTerminatorEndsMessage) {
 // two bytes, are counted like any other; so are lines with a NUL at their
 // start.  The message spans many of the reader's blocks and buffers.
 TEST(CaptureEndTest, LinesThatOnlyBeginLikeATerminatorAreCounted) {
-  const Lines near = {"番号はあとで", "タイトル一覧は明日", "このメールを読みますか", "ダウンロード済み",
+  const Lines look_alikes = {"番号はあとで", "タイトル一覧は明日", "このメールを読みますか", "ダウンロード済み",
                       "この他にも", std::string(2, '\0') + "番号", "タ", "こ"};
   for (int repeat : {1, 3000}) {
     SCOPED_TRACE(repeat);
     Lines lines = corner_list("1") + Lines{kMessage123, ""};
-    for (int i = 0; i < repeat; ++i) lines = lines + near;
+    for (int i = 0; i < repeat; ++i) lines = lines + look_alikes;
     Harness h(capture_of(lines + Lines{"最後の行", kTerminators[3]}), options_from("-S"));
     h.scan();
     // 2 and the lines up to the terminator, less the one the copy leaves.
