@@ -129,11 +129,8 @@ bool LineReader::refill() {
   const std::ptrdiff_t got = source_.read(buffer_.get() + end_, request);
   if (got > 0) {
     const std::size_t fresh = end_;
-    const void* mark =
-        std::memchr(buffer_.get() + fresh, kEndOfFile, static_cast<std::size_t>(got));
     end_ += static_cast<std::size_t>(got);
-    eof_mark_ = mark ? static_cast<const char*>(mark) - buffer_.get() : end_;
-    note_nuls(fresh);
+    find_marks(fresh);
   } else if (got == 0) {
     source_at_end_ = true;
     eof_mark_ = end_;
@@ -144,12 +141,33 @@ bool LineReader::refill() {
   return got > 0;
 }
 
-// Finds the last NUL among the bytes from `from` on, one search per NUL.
-void LineReader::note_nuls(std::size_t from) {
-  while (const void* nul = std::memchr(buffer_.get() + from, '\0', end_ - from)) {
-    last_nul_ = static_cast<const char*>(nul) - buffer_.get();
+// Finds, among the bytes from `from` to end_, the first 0x1A (eof_mark_,
+// or end_ when there is none) and the last NUL in front of it.  Nothing
+// behind the 0x1A is ever delivered, so its NULs do not matter.
+void LineReader::find_marks(std::size_t from) {
+  char* const data = buffer_.get();
+#if defined(__GLIBC__)
+  // One pass finds both: strchrnul stops at the 0x1A and at every NUL, and
+  // a NUL put behind the buffered bytes, in the spare ones, ends it.
+  data[end_] = '\0';
+  for (;;) {
+    const char* stop = strchrnul(data + from, kEndOfFile);
+    const auto at = static_cast<std::size_t>(stop - data);
+    if (at >= end_ || *stop == kEndOfFile) {
+      eof_mark_ = std::min(at, end_);
+      return;
+    }
+    last_nul_ = at;
+    from = at + 1;
+  }
+#else
+  const void* mark = std::memchr(data + from, kEndOfFile, end_ - from);
+  eof_mark_ = mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - data) : end_;
+  while (const void* nul = std::memchr(data + from, '\0', eof_mark_ - from)) {
+    last_nul_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
     from = last_nul_ + 1;
   }
+#endif
 }
 
 }  // namespace tolvane

@@ -84,7 +84,7 @@ class LineReader {
   std::string_view read_view_slowly(std::size_t limit);
   std::string_view deliver(std::size_t length, std::size_t consumed);
   bool refill();
-  void note_nuls(std::size_t from);
+  void find_marks(std::size_t from);
   bool at_eof_mark() const { return begin_ == eof_mark_ && eof_mark_ < end_; }
   void end_view_at(std::size_t index, bool crlf);
   void restore();
@@ -98,7 +98,7 @@ class LineReader {
   std::size_t begin_ = 0;      // next byte to deliver
   std::size_t end_ = 0;        // bytes valid in buffer_
   std::size_t eof_mark_ = 0;   // the first 0x1A in buffer_, or end_
-  std::size_t last_nul_ = kNoNul;  // the last NUL in buffer_, or kNoNul
+  std::size_t last_nul_ = kNoNul;  // the last NUL before eof_mark_, or kNoNul
   bool source_at_end_ = false;
   bool io_error_ = false;
 
