@@ -137,15 +137,19 @@ void message_header_step(Context& ctx, std::string_view line) {
     return;
   }
   std::int32_t values[7] = {};
-  // The line is NUL-terminated where its text ends.
-  int converted = read_standard_stamp(line, values)
-                      ? 7
-                      : scan_ints(line.data(), kHeaderTestFormat, values, 7);
   MessageRecord& record = ctx.record;
   std::int16_t* fields[6] = {&record.year, &record.month,  &record.day,
                              &record.hour, &record.minute, &record.second};
-  for (int i = 1; i < converted && i <= 6; ++i) {
-    *fields[i - 1] = static_cast<std::int16_t>(values[i]);
+  int converted = 7;
+  if (read_standard_stamp(line, values)) {
+    // List and header lines: all six fields, stored without the loop.
+    for (int i = 1; i < 7; ++i) *fields[i - 1] = static_cast<std::int16_t>(values[i]);
+  } else {
+    // The line is NUL-terminated where its text ends.
+    converted = scan_ints(line.data(), kHeaderTestFormat, values, 7);
+    for (int i = 1; i < converted && i <= 6; ++i) {
+      *fields[i - 1] = static_cast<std::int16_t>(values[i]);
+    }
   }
   ctx.state.header_ok = converted >= 4;
   if (ctx.state.header_ok) {
