@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/byte_sink.h"
+#include "testing/recording_sink.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -45,16 +46,7 @@ using testing::sjis;
 constexpr const char* kFffd = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 constexpr const char* kGeta = "\xA2\xAE";      // U+3013 〓 in EUC-JP
 
-// Keeps each write apart, to show that a piece goes out in one write.
-class RecordingSink final : public ByteSink {
- public:
-  bool write(const char* data, std::size_t size) override {
-    writes.emplace_back(data, size);
-    return result;
-  }
-  std::vector<std::string> writes;
-  bool result = true;
-};
+using testing::RecordingSink;
 
 // The writes that a console sink converting to `codeset` makes for the
 // `pieces`, written in turn, and for the end of the run.

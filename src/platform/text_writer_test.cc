@@ -6,22 +6,14 @@
 #include <vector>
 
 #include "platform/byte_sink.h"
+#include "testing/recording_sink.h"
 
 namespace tolvane {
 namespace {
 
 using namespace std::string_literals;
 
-// Keeps each write apart, to show that a piece goes out in one write.
-class RecordingSink final : public ByteSink {
- public:
-  bool write(const char* data, std::size_t size) override {
-    writes.emplace_back(data, size);
-    return result;
-  }
-  std::vector<std::string> writes;
-  bool result = true;
-};
+using testing::RecordingSink;
 
 TEST(TextWriterTest, WritesEachPieceOnceWithCrLf) {
   struct Case {
