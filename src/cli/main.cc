@@ -10,9 +10,10 @@ int main(int argc, char** argv) {
   tolvane::prepare_standard_streams();
   // Both console descriptors speak the terminal's encoding when they are a
   // terminal; redirected, they get the Shift JIS bytes as they are.
-  std::unique_ptr<tolvane::ByteSink> console =
-      tolvane::open_console(tolvane::standard_output_fd());
+  const int out_fd = tolvane::standard_output_fd();
+  std::unique_ptr<tolvane::ByteSink> console = tolvane::open_console(out_fd);
   std::unique_ptr<tolvane::ByteSink> errors =
       tolvane::open_console(tolvane::standard_error_fd());
-  return tolvane::run_tolvane(argc, argv, *console, *errors);
+  const tolvane::StandardOutput out{*console, out_fd, tolvane::is_terminal(out_fd)};
+  return tolvane::run_tolvane(argc, argv, out, *errors);
 }

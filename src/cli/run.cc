@@ -27,26 +27,34 @@ std::string with_name(std::string_view message, const std::string& name) {
 
 #if defined(_WIN32)
 constexpr SlashPathTest kSlashPathIsLog = nullptr;
+constexpr bool kClosedConsoleIsQuiet = true;
 #else
 constexpr SlashPathTest kSlashPathIsLog = names_existing_file;
+constexpr bool kClosedConsoleIsQuiet = false;
 #endif
 
 // The console of a run: a refused write ends the run with a message on
 // standard error, where it still has a chance to be seen.
 class Console {
  public:
-  Console(ByteSink& console_sink, ByteSink& error_sink)
-      : writer_(console_sink), errors_(error_sink) {}
+  Console(const StandardOutput& out, ByteSink& error_sink)
+      : writer_(out.sink), errors_(error_sink) {
+    writer_.set_write_each_record(out.terminal);
+  }
 
   TextWriter& writer() { return writer_; }
 
-  // Writes a start-up text; returns the exit status it leaves.
+  // Writes a message, behind whatever records are still collected; returns
+  // the exit status it leaves.
   int say(std::string_view text, int status) {
-    return writer_.write(text) ? status : refused();
+    return writer_.write(text) && writer_.end_record() && writer_.flush() ? status : refused();
   }
 
   int refused() {
+    writer_.discard();
     errors_.write(lit::kConsoleWriteFailedMessage);
+    errors_.end_record();
+    errors_.flush();
     return kExitFailure;
   }
 
@@ -58,7 +66,7 @@ class Console {
 struct OpenedFiles {
   std::unique_ptr<FileSource> log;
   std::string output_name;
-  std::unique_ptr<FdSink> output;
+  std::unique_ptr<OutputFileSink> output;
 };
 
 // Opens the log and, with -F, the output file.  Returns the exit status of
@@ -90,15 +98,20 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
 }  // namespace
 
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
-                      TextWriter* file) {
+                      TextWriter* file, bool one_file) {
   LineReader reader(log);
   Output output(console, file);
+  output.set_one_file(one_file && file != nullptr);
   Context ctx(options, reader, output);
   try {
     run_scan(ctx);
+    output.finish();
   } catch (const IoError& error) {
+    // The records before the failure still go out, whole.
+    output.salvage(error.failure);
     switch (error.failure) {
       case IoFailure::kConsoleWrite: return kConsoleWriteFailed;
+      case IoFailure::kConsoleClosed: return kConsoleClosed;
       case IoFailure::kFileWrite: return kFileWriteFailed;
       case IoFailure::kLogRead: return kLogReadFailed;
     }
@@ -108,7 +121,12 @@ ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& co
 
 int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink,
                 ByteSink& error_sink) {
-  Console console(console_sink, error_sink);
+  return run_tolvane(argc, argv, StandardOutput{console_sink}, error_sink);
+}
+
+int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
+                ByteSink& error_sink) {
+  Console console(out, error_sink);
   CommandLine line = parse_command_line(argc, argv, kSlashPathIsLog);
   switch (line.action) {
     case CommandLine::Action::kUsage: return console.say(lit::kUsageText, kExitFailure);
@@ -121,9 +139,16 @@ int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink,
   OpenedFiles files;
   if (std::optional<int> failed = open_files(line, console, files)) return *failed;
   std::unique_ptr<TextWriter> file;
-  if (files.output) file = std::make_unique<TextWriter>(*files.output);
+  bool one_file = false;
+  if (files.output) {
+    file = std::make_unique<TextWriter>(*files.output);
+    // A pager that quits early must not cost the output file its records.
+    ignore_broken_pipe_signal();
+    one_file = out.fd >= 0 && is_same_file(out.fd, files.output->fd());
+  }
 
-  ConvertResult result = convert(line.options, *files.log, console.writer(), file.get());
+  ConvertResult result =
+      convert(line.options, *files.log, console.writer(), file.get(), one_file);
   // The output file is closed before the log, whatever the result.
   file.reset();
   files.output.reset();
@@ -131,6 +156,11 @@ int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink,
   switch (result) {
     case kConverted: return kExitSuccess;
     case kConsoleWriteFailed: return console.refused();
+    case kConsoleClosed:
+      // Without SIGPIPE (Windows) the run ends as quietly as it would
+      // have ended by the signal; where the signal was ignored, it is the
+      // failure it always was.
+      return kClosedConsoleIsQuiet ? kExitSuccess : console.refused();
     case kFileWriteFailed:
       return console.say(with_name(lit::kOutputWriteFailedMessage, files.output_name),
                          kExitFailure);

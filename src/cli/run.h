@@ -19,19 +19,32 @@ enum ExitStatus : int {
 enum ConvertResult : int {
   kConverted = 0,
   kConsoleWriteFailed,
+  kConsoleClosed,  // the reader of standard output went away, without -F
   kFileWriteFailed,
   kLogReadFailed,
 };
 
 // Converts a whole capture log: the scan from its first byte to its end,
 // with the records going to `console` and, when not null, to `file`.  A
-// failed write or read ends the conversion at once.
+// failed write or read ends the conversion at once; the whole records
+// collected before it are written all the same.  `one_file` tells that
+// console and file are one file.  Both writers are flushed on return.
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
-                      TextWriter* file);
+                      TextWriter* file, bool one_file = false);
 
-// The whole program over the real files.  Console output goes to
-// `console_sink`; the one message that cannot go there, that the console
-// refused a write, goes to `error_sink`.
+// Standard output as the program finds it.
+struct StandardOutput {
+  ByteSink& sink;
+  int fd = -1;            // its descriptor; -1 when it has none
+  bool terminal = false;  // a terminal gets each record when it is done
+};
+
+// The whole program over the real files.  Console output goes to `out`;
+// the one message that cannot go there, that the console refused a write,
+// goes to `error_sink`.
+int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
+                ByteSink& error_sink);
+// The same for a console that is no descriptor (tests).
 int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink,
                 ByteSink& error_sink);
 

@@ -103,9 +103,8 @@ void emit_record(Context& ctx) {
     if (options.titles_to_console) ctx.out.to_console(header);
     if (options.write_file) ctx.out.to_file(header);
   }
-  if (!options.all_to_console && !options.write_file) return;
-  if (record.line_count < 1) return;
-  copy_body(ctx);
+  if ((options.all_to_console || options.write_file) && record.line_count >= 1) copy_body(ctx);
+  ctx.out.end_record();
 }
 
 }  // namespace tolvane

@@ -1,24 +1,66 @@
 #include "output/output.h"
 
-#include "platform/io_failure.h"
-
 namespace tolvane {
 
 // A record that cannot be written whole must not pass for converted.
 void Output::to_console(std::string_view piece) {
-  if (!console_.write(piece)) throw IoError{IoFailure::kConsoleWrite};
+  if (!console_open_) return;
+  if (one_file_ && !file_->empty() && !file_->flush_all()) throw IoError{IoFailure::kFileWrite};
+  if (!console_.write(piece)) console_failed();
 }
 
 void Output::to_file(std::string_view piece) {
-  if (file_ != nullptr && !file_->write(piece)) throw IoError{IoFailure::kFileWrite};
+  if (file_ == nullptr) return;
+  if (one_file_ && !console_.empty() && !console_.flush_all()) console_failed();
+  if (!file_->write(piece)) throw IoError{IoFailure::kFileWrite};
 }
 
 void Output::line_to_console(std::string_view line) {
-  if (!console_.write_line(line)) throw IoError{IoFailure::kConsoleWrite};
+  if (!console_open_) return;
+  if (one_file_ && !file_->empty() && !file_->flush_all()) throw IoError{IoFailure::kFileWrite};
+  if (!console_.write_line(line)) console_failed();
 }
 
 void Output::line_to_file(std::string_view line) {
-  if (file_ != nullptr && !file_->write_line(line)) throw IoError{IoFailure::kFileWrite};
+  if (file_ == nullptr) return;
+  if (one_file_ && !console_.empty() && !console_.flush_all()) console_failed();
+  if (!file_->write_line(line)) throw IoError{IoFailure::kFileWrite};
+}
+
+void Output::end_record() {
+  if (file_ != nullptr && !file_->end_record()) throw IoError{IoFailure::kFileWrite};
+  if (console_open_ && !console_.end_record()) console_failed();
+}
+
+void Output::finish() {
+  end_record();
+  if (file_ != nullptr && !file_->flush()) throw IoError{IoFailure::kFileWrite};
+  if (console_open_ && !console_.flush()) console_failed();
+}
+
+void Output::salvage(IoFailure failure) noexcept {
+  const bool console_broke =
+      failure == IoFailure::kConsoleWrite || failure == IoFailure::kConsoleClosed;
+  const bool file_failed = failure == IoFailure::kFileWrite;
+  if (file_ != nullptr) {
+    file_->drop_unfinished();
+    if (file_failed || !file_->flush()) file_->discard();
+  }
+  console_.drop_unfinished();
+  if (console_broke || !console_open_ || !console_.flush()) console_.discard();
+}
+
+// A console whose reader went away (a pager quit early) ends the console
+// output only when the records also go to the output file; without one
+// there is nothing left to convert for.
+void Output::console_failed() {
+  const bool reader_gone = console_.sink().reader_gone();
+  console_.discard();
+  if (reader_gone && file_ != nullptr) {
+    console_open_ = false;
+    return;
+  }
+  throw IoError{reader_gone ? IoFailure::kConsoleClosed : IoFailure::kConsoleWrite};
 }
 
 }  // namespace tolvane

@@ -34,8 +34,12 @@ bool FdSink::write(const char* data, std::size_t size) {
   if (handle == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   // As on POSIX, a short write is reported, not continued.
-  return ::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr) &&
-         written == size;
+  if (::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
+    return written == size;
+  }
+  const DWORD error = ::GetLastError();
+  reader_gone_ = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+  return false;
 }
 
 #else  // POSIX
@@ -46,12 +50,15 @@ FdSink::~FdSink() {
 
 bool FdSink::write(const char* data, std::size_t size) {
   if (size == 0) return true;
-  // One write per piece keeps console and file output in program order; a
-  // short write is not continued, it is reported.
+  // A short write is not continued, it is reported: the caller decides
+  // what becomes of the bytes that did land.
   for (;;) {
     const ssize_t written = ::write(fd_, data, size);
     if (written >= 0) return static_cast<std::size_t>(written) == size;
-    if (errno != EINTR) return false;
+    if (errno != EINTR) {
+      reader_gone_ = errno == EPIPE;
+      return false;
+    }
   }
 }
 

@@ -13,6 +13,20 @@ class ByteSink {
   // Writes all `size` bytes with one write.  Returns false when the write
   // failed or was short.
   virtual bool write(const char* data, std::size_t size) = 0;
+
+  // The writes from hold() to release() are the parts of one record: no
+  // other writer's bytes may come between them.  Only the output file,
+  // which other runs may append to, has anything to do.  hold() returns
+  // false when the sink cannot be written at all.
+  virtual bool hold() { return true; }
+  virtual void release() {}
+  // Takes back what was written since hold() where that can be done (a
+  // regular file is cut again), and releases.
+  virtual void cancel() { release(); }
+
+  // True when the last failed write failed because the reader of a pipe
+  // went away.
+  virtual bool reader_gone() const { return false; }
 };
 
 // Collects everything written, for tests and the fuzzer.
@@ -25,9 +39,9 @@ class MemorySink final : public ByteSink {
   std::string bytes_;
 };
 
-// A descriptor written with one unbuffered write(2) per piece.  The sink
-// does not own the descriptor unless `owned` is true.
-class FdSink final : public ByteSink {
+// A descriptor written with write(2), each call's bytes in one write.  The
+// sink does not own the descriptor unless `owned` is true.
+class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd, bool owned = false) : fd_(fd), owned_(owned) {}
   ~FdSink() override;
@@ -35,11 +49,13 @@ class FdSink final : public ByteSink {
   FdSink& operator=(const FdSink&) = delete;
 
   bool write(const char* data, std::size_t size) override;
+  bool reader_gone() const override { return reader_gone_; }
   int fd() const { return fd_; }
 
  private:
   int fd_;
   bool owned_;
+  bool reader_gone_ = false;
 };
 
 }  // namespace tolvane

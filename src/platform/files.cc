@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -50,26 +51,32 @@ std::unique_ptr<FileSource> open_log(const char* path) {
   return std::make_unique<FileSource>(fd);
 }
 
-std::unique_ptr<FdSink> open_append(const char* path) {
+std::unique_ptr<OutputFileSink> open_append(const char* path) {
   // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end
   // of the file, whoever else has written there meanwhile.  Reading the
-  // attributes is needed for the file identity.
-  const HANDLE handle =
-      ::CreateFileA(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // attributes is needed for the file identity and its size, reading the
+  // data for the lock (LockFileEx); a file that may not be read is still
+  // appended to, without the lock.
+  constexpr DWORD kAppend = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+  HANDLE handle = ::CreateFileA(path, kAppend | FILE_READ_DATA, kShareAll, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    handle = ::CreateFileA(path, kAppend, kShareAll, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
   const int fd = descriptor_for(handle, _O_WRONLY | _O_APPEND);
   if (fd < 0) return nullptr;
-  return std::make_unique<FdSink>(fd, /*owned=*/true);
+  return std::make_unique<OutputFileSink>(fd);
 }
 
 // A file is identified by its volume's serial number and its index on that
 // volume.  Where the index is wider than 64 bits (ReFS) two files might
 // share the lower bits: that makes a refusal too many, never one too few.
-bool is_same_file(const FileSource& log, const FdSink& output) {
+bool is_same_file(int fd_a, int fd_b) {
   BY_HANDLE_FILE_INFORMATION a;
   BY_HANDLE_FILE_INFORMATION b;
-  if (!::GetFileInformationByHandle(handle_of(log.fd()), &a) ||
-      !::GetFileInformationByHandle(handle_of(output.fd()), &b)) {
+  if (!::GetFileInformationByHandle(handle_of(fd_a), &a) ||
+      !::GetFileInformationByHandle(handle_of(fd_b), &b)) {
     return false;
   }
   return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
@@ -90,6 +97,15 @@ void prepare_standard_streams() {
   ::_setmode(_fileno(stderr), _O_BINARY);
 }
 
+bool is_terminal(int fd) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handle_of(fd), &mode) != 0;
+}
+
+// Windows has no SIGPIPE: a write to a closed pipe fails with its own
+// error, which the writer tells apart.
+void ignore_broken_pipe_signal() {}
+
 #else  // POSIX
 
 std::unique_ptr<FileSource> open_log(const char* path) {
@@ -104,16 +120,16 @@ std::unique_ptr<FileSource> open_log(const char* path) {
   return std::make_unique<FileSource>(fd);
 }
 
-std::unique_ptr<FdSink> open_append(const char* path) {
+std::unique_ptr<OutputFileSink> open_append(const char* path) {
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
   if (fd < 0) return nullptr;
-  return std::make_unique<FdSink>(fd, /*owned=*/true);
+  return std::make_unique<OutputFileSink>(fd);
 }
 
-bool is_same_file(const FileSource& log, const FdSink& output) {
+bool is_same_file(int fd_a, int fd_b) {
   struct stat a;
   struct stat b;
-  if (::fstat(log.fd(), &a) != 0 || ::fstat(output.fd(), &b) != 0) return false;
+  if (::fstat(fd_a, &a) != 0 || ::fstat(fd_b, &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -128,6 +144,14 @@ int standard_error_fd() { return STDERR_FILENO; }
 
 void prepare_standard_streams() {}
 
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
+
 #endif
+
+bool is_same_file(const FileSource& log, const FdSink& output) {
+  return is_same_file(log.fd(), output.fd());
+}
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
+#include "platform/output_file.h"
 
 namespace tolvane {
 
@@ -14,11 +15,12 @@ namespace tolvane {
 std::unique_ptr<FileSource> open_log(const char* path);
 
 // Opens (or creates) the output file for appending.  Returns null on failure.
-std::unique_ptr<FdSink> open_append(const char* path);
+std::unique_ptr<OutputFileSink> open_append(const char* path);
 
 // True when the two open files are one file on disk, however they were
 // named (links included).
 bool is_same_file(const FileSource& log, const FdSink& output);
+bool is_same_file(int fd_a, int fd_b);
 
 // True when `path` names an existing file that is not a directory.
 bool names_existing_file(const char* path);
@@ -32,6 +34,13 @@ int standard_error_fd();
 // does not add a second CR in front of each LF.  Nothing to do on POSIX.
 // Called once from main, before anything is written.
 void prepare_standard_streams();
+
+// True when `fd` is a terminal (on Windows: a console).
+bool is_terminal(int fd);
+
+// A write to a pipe whose reader went away then fails with EPIPE instead
+// of ending the process, so that a run can go on without its console.
+void ignore_broken_pipe_signal();
 
 }  // namespace tolvane
 

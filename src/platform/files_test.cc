@@ -125,6 +125,8 @@ TEST_F(FilesTest, OpenAppendCreatesOrKeepsExistingContent) {
     ASSERT_NE(out, nullptr);
     TextWriter writer(*out);
     EXPECT_TRUE(writer.write("added\n"));
+    EXPECT_TRUE(writer.end_record());
+    EXPECT_TRUE(writer.flush());
   }
   EXPECT_EQ(file_bytes("old.j&p"), "kept\r\nadded\r\n");
   EXPECT_EQ(file_bytes("new.j&p"), "added\r\n");
@@ -226,7 +228,9 @@ TEST_F(FilesTest, RefusedWriteIsReported) {
     FdSink sink(fd, /*owned=*/true);
     EXPECT_FALSE(sink.write("lost\r\n", 6));
     TextWriter writer(sink);
-    EXPECT_FALSE(writer.write("lost\n"));
+    EXPECT_TRUE(writer.write("lost\n"));  // collected, not written yet
+    EXPECT_TRUE(writer.end_record());
+    EXPECT_FALSE(writer.flush());
   }
   EXPECT_EQ(file_bytes("read-only.txt"), "kept");
 }

@@ -7,6 +7,7 @@ namespace tolvane {
 
 enum class IoFailure {
   kConsoleWrite,  // standard output refused a write or took only part of it
+  kConsoleClosed,  // the reader of standard output went away (a closed pipe)
   kFileWrite,     // the output file did
   kLogRead,       // reading or seeking the capture log failed
 };

@@ -1,5 +1,6 @@
 #include "platform/text_writer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -13,34 +14,22 @@ std::string_view up_to_nul(std::string_view piece) {
   return nul == std::string_view::npos ? piece : piece.substr(0, nul);
 }
 
-// Copies `text` to `out` with each LF written as CR LF, as a text-mode
-// stream does; gives the end of the copy.  `out` has room for twice the
-// text.  A CR already in front of the LF is not looked at.
-char* copy_with_crlf(std::string_view text, char* out) {
-  const char* in = text.data();
-  const char* const end = in + text.size();
-  while (const void* lf = std::memchr(in, '\n', static_cast<std::size_t>(end - in))) {
-    const std::size_t line = static_cast<std::size_t>(static_cast<const char*>(lf) - in);
-    std::memcpy(out, in, line);
-    out += line;
-    *out++ = '\r';
-    *out++ = '\n';
-    in += line + 1;
-  }
-  std::memcpy(out, in, static_cast<std::size_t>(end - in));
-  return out + (end - in);
-}
+constexpr char kCrLf[] = {'\r', '\n'};
 
 }  // namespace
 
+TextWriter::TextWriter(ByteSink& sink, std::size_t capacity)
+    : sink_(sink), capacity_(std::max<std::size_t>(capacity, 2)),
+      buffer_(new char[capacity_]) {}
+
 bool TextWriter::write(std::string_view piece) {
-  const std::string_view text = up_to_nul(piece);
-  if (text.empty()) return true;
-  // Every piece goes through here, so the buffer only ever grows, to twice
-  // the longest piece, and is written into directly.
-  if (translated_.size() < 2 * text.size()) translated_.resize(2 * text.size());
-  const char* const end = copy_with_crlf(text, translated_.data());
-  return sink_.write(translated_.data(), static_cast<std::size_t>(end - translated_.data()));
+  std::string_view text = up_to_nul(piece);
+  // Text mode: every LF goes out as CR LF, whatever stands before it.
+  for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;
+       text.remove_prefix(lf + 1)) {
+    if (!append(text.data(), lf) || !append(kCrLf, 2)) return false;
+  }
+  return append(text.data(), text.size());
 }
 
 bool TextWriter::write_line(std::string_view line) {
@@ -49,13 +38,111 @@ bool TextWriter::write_line(std::string_view line) {
   if (line.empty()) return true;
   const bool ends_line = line.back() == '\n';
   const std::size_t text = line.size() - (ends_line ? 1 : 0);
-  if (translated_.size() < text + 2) translated_.resize(2 * (text + 1));
-  char* const out = translated_.data();
-  std::memcpy(out, line.data(), text);
-  if (!ends_line) return sink_.write(out, text);
-  out[text] = '\r';
-  out[text + 1] = '\n';
-  return sink_.write(out, text + 2);
+  // The common case, a line that fits, is one copy.
+  if (capacity_ - used_ >= text + 2) {
+    std::memcpy(buffer_.get() + used_, line.data(), text);
+    used_ += text;
+    if (ends_line) {
+      buffer_[used_++] = '\r';
+      buffer_[used_++] = '\n';
+    }
+    return true;
+  }
+  return append(line.data(), text) && (!ends_line || append(kCrLf, 2));
+}
+
+bool TextWriter::end_record() {
+  committed_ = used_;
+  if (in_parts_) {
+    // The record's last part ends the hold, so other runs wait no longer
+    // than the record takes.
+    const bool ok = write_whole(used_);
+    in_parts_ = false;
+    if (ok) {
+      sink_.release();
+    } else {
+      sink_.cancel();
+    }
+    return ok;
+  }
+  return write_each_record_ ? flush() : true;
+}
+
+bool TextWriter::flush() {
+  if (committed_ == 0) return true;
+  return write_whole(committed_);
+}
+
+bool TextWriter::flush_all() {
+  if (!flush()) return false;
+  return used_ == 0 || write_part();
+}
+
+void TextWriter::drop_unfinished() {
+  used_ = committed_;
+  if (in_parts_) {
+    in_parts_ = false;
+    sink_.cancel();
+  }
+}
+
+void TextWriter::discard() {
+  drop_unfinished();
+  used_ = committed_ = 0;
+}
+
+bool TextWriter::append(const char* data, std::size_t size) {
+  while (size > 0) {
+    if (used_ == capacity_ && !make_room()) return false;
+    const std::size_t n = std::min(size, capacity_ - used_);
+    std::memcpy(buffer_.get() + used_, data, n);
+    used_ += n;
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+// The buffer is full: out go the whole records in front of it or, when the
+// record being collected fills it alone, that record's first part.
+bool TextWriter::make_room() {
+  return committed_ > 0 ? write_whole(committed_) : write_part();
+}
+
+// Writes the first `size` bytes, whole records or the last part of one,
+// and keeps the rest at the front of the buffer.  After a failure nothing
+// of it is kept: the run ends, and the same bytes must not go out twice.
+bool TextWriter::write_whole(std::size_t size) {
+  const bool ok = sink_.write(buffer_.get(), size);
+  if (!ok) {
+    used_ = committed_ = 0;
+    return false;
+  }
+  std::memmove(buffer_.get(), buffer_.get() + size, used_ - size);
+  used_ -= size;
+  committed_ -= std::min(committed_, size);
+  return true;
+}
+
+// Writes all that is collected of the record not ended yet, under the
+// sink's hold from its first part on.
+bool TextWriter::write_part() {
+  assert(committed_ == 0);
+  if (!in_parts_) {
+    if (!sink_.hold()) {
+      used_ = 0;
+      return false;
+    }
+    in_parts_ = true;
+  }
+  if (!sink_.write(buffer_.get(), used_)) {
+    used_ = 0;
+    in_parts_ = false;
+    sink_.cancel();
+    return false;
+  }
+  used_ = 0;
+  return true;
 }
 
 }  // namespace tolvane

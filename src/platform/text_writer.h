@@ -1,9 +1,12 @@
-// The text-mode writer: each piece of output is written whole, with one
-// write of its sink, and each line feed goes out as CR LF.
+// The text-mode writer: pieces of output are collected with each line feed
+// turned into CR LF, in a fixed buffer, and go out in whole records, so
+// that a write never ends inside a record unless the record is larger than
+// the buffer.
 #ifndef TOLVANE_PLATFORM_TEXT_WRITER_H_
 #define TOLVANE_PLATFORM_TEXT_WRITER_H_
 
-#include <string>
+#include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "platform/byte_sink.h"
@@ -12,10 +15,19 @@ namespace tolvane {
 
 class TextWriter {
  public:
-  explicit TextWriter(ByteSink& sink) : sink_(sink) {}
+  // 128 KiB: fewer than ten writes per MB of output, and short enough that
+  // a record rarely outgrows it.
+  static constexpr std::size_t kDefaultCapacity = 128 * 1024;
 
-  // Writes `piece` up to its first NUL byte, if it holds one.  Returns
-  // false when the sink's write failed or was short.
+  explicit TextWriter(ByteSink& sink, std::size_t capacity = kDefaultCapacity);
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Adds `piece` up to its first NUL byte, if it holds one, to the record
+  // being collected.  When the buffer is full, the whole records in front
+  // of it are written first; a record that fills the buffer alone is
+  // written in parts, between a hold and a release of the sink.  Returns
+  // false when a write failed or was short.
   bool write(std::string_view piece);
 
   // The same for a piece known to hold no NUL and no LF except, perhaps,
@@ -23,9 +35,48 @@ class TextWriter {
   // it needs to be looked for.
   bool write_line(std::string_view line);
 
+  // The pieces since the last end of a record form a whole record.  A
+  // record written in parts has its last part written now; with
+  // `write_each_record` every record is written at its end.
+  bool end_record();
+
+  // Writes the whole records collected.  A record not ended yet stays.
+  bool flush();
+
+  // Writes everything collected, a record not ended yet included (its
+  // later parts then follow under the sink's hold).  For one file behind
+  // two writers, where the order of their pieces is what counts.
+  bool flush_all();
+
+  // Forgets the record not ended yet; a part of it already written is
+  // taken back where the sink can (see ByteSink::cancel).
+  void drop_unfinished();
+
+  // Forgets everything collected.
+  void discard();
+
+  // Writes every record at its end: a terminal shows each when it is done.
+  void set_write_each_record(bool on) { write_each_record_ = on; }
+
+  // True when nothing waits to be written.
+  bool empty() const { return used_ == 0; }
+
+  // The sink of the last failed write, for what it can tell of the failure.
+  const ByteSink& sink() const { return sink_; }
+
  private:
+  bool append(const char* data, std::size_t size);
+  bool make_room();
+  bool write_whole(std::size_t size);
+  bool write_part();
+
   ByteSink& sink_;
-  std::string translated_;  // reused, so that steady output allocates nothing
+  const std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;       // bytes collected
+  std::size_t committed_ = 0;  // of which whole records
+  bool in_parts_ = false;      // the record being collected was partly written
+  bool write_each_record_ = false;
 };
 
 }  // namespace tolvane

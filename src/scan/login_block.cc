@@ -107,6 +107,8 @@ void write_announcement(Context& ctx, std::string_view line) {
   const RunOptions& options = ctx.options;
   // The title runs to the end of the line's text, which is NUL-terminated.
   std::string_view title = announcement_title(line);
+  // The announcement before, with its continuation lines, is whole now.
+  ctx.out.end_record();
   print_format(ctx.line, sizeof ctx.line, lit::kAnnouncementFormat,
                {r.year, r.month, r.day, r.hour, r.minute, title.empty() ? "" : title.data()});
   if (options.titles_to_console) ctx.out.to_console(ctx.line);
@@ -130,7 +132,10 @@ bool read_announcements(Context& ctx, const LoginTime& time) {
     std::optional<std::string_view> line =
         read_line(ctx.log, ctx.state.header_line, kScanReadSize);
     if (!line) return false;
-    if (begins_with(*line, lit::kPreviousLoginLine)) return true;
+    if (begins_with(*line, lit::kPreviousLoginLine)) {
+      ctx.out.end_record();
+      return true;
+    }
     date_announcement(ctx.record, *line, time);
     if (ctx.record.month != 0) {
       write_announcement(ctx, *line);
@@ -158,6 +163,7 @@ bool run_login_block(Context& ctx) {
   if (!ctx.options.virtual_format) {
     if (ctx.options.all_to_console) ctx.out.to_console(lit::kAnnouncementSeparator);
     if (ctx.options.write_file) ctx.out.to_file(lit::kAnnouncementSeparator);
+    ctx.out.end_record();
   }
   seek_log(ctx.log, ctx.record.body_position);
   return read_announcements(ctx, time);

@@ -69,8 +69,16 @@ struct Harness {
         ctx(options, reader, out) {}
 
   void scan() { run_scan(ctx); }
-  const std::string& console_bytes() const { return console_sink.bytes(); }
-  const std::string& file_bytes() const { return file_sink.bytes(); }
+  // Everything written so far, a record not ended yet included: the
+  // writers collect their pieces, and the bytes are shown as they stand.
+  const std::string& console_bytes() {
+    console.flush_all();
+    return console_sink.bytes();
+  }
+  const std::string& file_bytes() {
+    file.flush_all();
+    return file_sink.bytes();
+  }
 
   std::string log;
   RunOptions options;

@@ -1,0 +1,43 @@
+// The output file's sink: runs of tolvane may append to one file at once,
+// and a write that fails must not leave a cut record behind.
+#ifndef TOLVANE_PLATFORM_OUTPUT_FILE_H_
+#define TOLVANE_PLATFORM_OUTPUT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/byte_sink.h"
+
+namespace tolvane {
+
+// Every write takes an exclusive advisory lock of the whole file (flock on
+// POSIX, LockFileEx on Windows) for its length, and a hold keeps it over
+// the parts of a record that takes several writes, so that no other run
+// that takes the lock writes between them.  A failed or short write is
+// taken back: a regular file is cut to the size it had before the write,
+// or before the hold.  The descriptor is owned and open for appending.
+class OutputFileSink final : public FdSink {
+ public:
+  explicit OutputFileSink(int fd) : FdSink(fd, /*owned=*/true) {}
+  ~OutputFileSink() override;
+
+  bool write(const char* data, std::size_t size) override;
+  bool hold() override;
+  void release() override;
+  void cancel() override;
+
+ private:
+  void lock();
+  void unlock();
+  void cut_back();
+
+  bool held_ = false;
+  bool locked_ = false;
+  // The file's size before the write or the hold, when it is a regular
+  // file; -1 when it could not be told or must not be cut.
+  std::int64_t size_before_ = -1;
+};
+
+}  // namespace tolvane
+
+#endif  // TOLVANE_PLATFORM_OUTPUT_FILE_H_
