@@ -12,14 +12,14 @@ namespace {
 // Layouts of one piece of the header; each value is taken as printf takes
 // it, the 16-bit fields widened to int.
 void format_virtual(const MessageRecord& r, char* buffer, std::size_t size) {
-  print_format(buffer, size, lit::kVirtualFormat,
+  print_format<lit::kVirtualFormat>(buffer, size,
                {r.kind, r.corner_number, r.corner_name, r.sender, r.extra, r.year, r.month,
                 r.day, r.hour, r.minute, static_cast<long>(r.message_number), r.reply_to,
                 static_cast<int>(r.line_count), r.title});
 }
 
 void format_mail(const MessageRecord& r, char* buffer, std::size_t size) {
-  print_format(buffer, size, lit::kMailLayout,
+  print_format<lit::kMailLayout>(buffer, size,
                {static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour, r.minute,
                 r.second, r.sender, r.user_id, r.title});
 }
@@ -27,11 +27,11 @@ void format_mail(const MessageRecord& r, char* buffer, std::size_t size) {
 void format_board(const MessageRecord& r, char* buffer, std::size_t size) {
   const long number = r.message_number;
   if (r.reply_to == 0) {
-    print_format(buffer, size, lit::kBoardLayout,
+    print_format<lit::kBoardLayout>(buffer, size,
                  {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour,
                   r.minute, static_cast<int>(r.line_count), r.title});
   } else {
-    print_format(buffer, size, lit::kCommentLayout,
+    print_format<lit::kCommentLayout>(buffer, size,
                  {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour,
                   r.minute, static_cast<int>(r.line_count), r.title, r.reply_to});
   }
@@ -50,6 +50,19 @@ void copy_body(Context& ctx) {
   char block[kLongReadSize + 1];
   seek_log(ctx.log, ctx.record.body_position);
   for (std::int32_t i = 0; i < ctx.record.line_count; ++i) {
+    // From line 2 on every line of a message is written as it stands, so
+    // plain CR LF lines go out in one run of their raw bytes.
+    if (!usage && i >= 2) {
+      std::size_t taken = 0;
+      const std::string_view run = ctx.log.take_crlf_lines(
+          kLongReadSize, static_cast<std::size_t>(ctx.record.line_count - i), taken);
+      if (taken > 0) {
+        if (options.all_to_console) ctx.out.raw_to_console(run);
+        if (options.write_file) ctx.out.raw_to_file(run);
+        i += static_cast<std::int32_t>(taken) - 1;
+        continue;
+      }
+    }
     // Lines are written straight from the reader's buffer.
     std::optional<std::string_view> line = read_line_view(ctx.log, kLongReadSize);
     // The capture read these lines before, so only a log that changed

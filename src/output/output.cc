@@ -5,26 +5,46 @@ namespace tolvane {
 // A record that cannot be written whole must not pass for converted.
 void Output::to_console(std::string_view piece) {
   if (!console_open_) return;
-  if (one_file_ && !file_->empty() && !file_->flush_all()) throw IoError{IoFailure::kFileWrite};
+  before_console();
   if (!console_.write(piece)) console_failed();
 }
 
 void Output::to_file(std::string_view piece) {
   if (file_ == nullptr) return;
-  if (one_file_ && !console_.empty() && !console_.flush_all()) console_failed();
+  before_file();
   if (!file_->write(piece)) throw IoError{IoFailure::kFileWrite};
 }
 
 void Output::line_to_console(std::string_view line) {
   if (!console_open_) return;
-  if (one_file_ && !file_->empty() && !file_->flush_all()) throw IoError{IoFailure::kFileWrite};
+  before_console();
   if (!console_.write_line(line)) console_failed();
 }
 
 void Output::line_to_file(std::string_view line) {
   if (file_ == nullptr) return;
-  if (one_file_ && !console_.empty() && !console_.flush_all()) console_failed();
+  before_file();
   if (!file_->write_line(line)) throw IoError{IoFailure::kFileWrite};
+}
+
+void Output::raw_to_console(std::string_view bytes) {
+  if (!console_open_) return;
+  before_console();
+  if (!console_.write_raw(bytes)) console_failed();
+}
+
+void Output::raw_to_file(std::string_view bytes) {
+  if (file_ == nullptr) return;
+  before_file();
+  if (!file_->write_raw(bytes)) throw IoError{IoFailure::kFileWrite};
+}
+
+void Output::before_console() {
+  if (one_file_ && !file_->empty() && !file_->flush_all()) throw IoError{IoFailure::kFileWrite};
+}
+
+void Output::before_file() {
+  if (one_file_ && !console_.empty() && !console_.flush_all()) console_failed();
 }
 
 void Output::end_record() {

@@ -26,6 +26,9 @@ class Output {
   // For a line of the log, with no NUL and no LF before its end.
   void line_to_console(std::string_view line);
   void line_to_file(std::string_view line);
+  // For lines of the log whose raw bytes are what goes out (CR LF ends).
+  void raw_to_console(std::string_view bytes);
+  void raw_to_file(std::string_view bytes);
 
   // The pieces since the last end of a record form a whole record.
   void end_record();
@@ -40,6 +43,10 @@ class Output {
 
  private:
   void console_failed();
+  // Before a piece for one destination: with one file behind both, the
+  // other's bytes go out first.
+  void before_console();
+  void before_file();
 
   TextWriter& console_;
   TextWriter* file_;

@@ -58,6 +58,15 @@ class LineReader {
   template <typename MayStop>
   std::size_t skip_lines(std::size_t limit, MayStop may_stop);
 
+  // Passes over at most `max_lines` of the lines that read_view(limit)
+  // would deliver next, as skip_lines does, while each ends with CR LF and
+  // none can hold a NUL, and returns their raw bytes; `taken` tells how
+  // many lines they are.  Text mode delivers such a line with LF for its
+  // CR LF, and a text-mode writer sends the CR LF back: the raw bytes are
+  // what copying the lines one by one would write.
+  std::string_view take_crlf_lines(std::size_t limit, std::size_t max_lines,
+                                   std::size_t& taken);
+
   // The bytes of `piece`, which read_view has just returned, before its
   // first NUL byte.  NULs are rare in a log: the reader notes where the
   // last one in its buffer lies, so that pieces after it need no search.
@@ -231,6 +240,44 @@ std::size_t LineReader::skip_lines(std::size_t limit, MayStop may_stop) {
   lf_block_ = block;
   begin_ = start;
   return passed;
+}
+
+inline std::string_view LineReader::take_crlf_lines(std::size_t limit, std::size_t max_lines,
+                                                    std::size_t& taken) {
+  taken = 0;
+  restore();
+  // A NUL ahead in the buffer ends a line's text early: such lines take
+  // the usual way, which finds it.
+  if (last_nul_ != kNoNul && last_nul_ >= begin_) return {};
+  start_line_feed_masks();
+  if (!lf_valid_ || limit < 2 || limit > kMaxLimit) return {};
+  const char* const data = buffer_.get();
+  std::uint64_t bits = lf_bits_;
+  std::uint64_t ahead = lf_ahead_;
+  std::size_t block = lf_block_;
+  const std::size_t first = begin_;
+  std::size_t start = first;
+  const std::size_t end = end_;
+  const std::size_t eof_mark = eof_mark_;
+  while (taken < max_lines) {
+    while (bits == 0 && block + kBlock < end) {
+      block += kBlock;
+      bits = ahead;
+      ahead = line_feeds_in_block(data + block + kBlock);
+    }
+    const std::size_t lf = block + static_cast<std::size_t>(std::countr_zero(bits));
+    if (lf >= eof_mark) break;
+    if (lf == start || data[lf - 1] != '\r') break;
+    if (lf - start >= limit) break;
+    bits &= bits - 1;
+    start = lf + 1;
+    ++taken;
+  }
+  lf_bits_ = bits;
+  lf_ahead_ = ahead;
+  lf_block_ = block;
+  begin_ = start;
+  return std::string_view(data + first, start - first);
 }
 
 inline std::string_view LineReader::text_of(std::string_view piece) const {

@@ -35,6 +35,9 @@ class TextWriter {
   // it needs to be looked for.
   bool write_line(std::string_view line);
 
+  // Bytes that are already as they go out, line ends included.
+  bool write_raw(std::string_view bytes) { return append(bytes.data(), bytes.size()); }
+
   // The pieces since the last end of a record form a whole record.  A
   // record written in parts has its last part written now; with
   // `write_each_record` every record is written at its end.

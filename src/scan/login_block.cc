@@ -109,7 +109,7 @@ void write_announcement(Context& ctx, std::string_view line) {
   std::string_view title = announcement_title(line);
   // The announcement before, with its continuation lines, is whole now.
   ctx.out.end_record();
-  print_format(ctx.line, sizeof ctx.line, lit::kAnnouncementFormat,
+  print_format<lit::kAnnouncementFormat>(ctx.line, sizeof ctx.line,
                {r.year, r.month, r.day, r.hour, r.minute, title.empty() ? "" : title.data()});
   if (options.titles_to_console) ctx.out.to_console(ctx.line);
   if (options.all_to_console) ctx.out.to_console(line);

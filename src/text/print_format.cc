@@ -104,4 +104,83 @@ int print_format(char* buffer, std::size_t size, std::string_view format,
   return out.finish(size);
 }
 
+namespace {
+
+// The longest number %d or %ld gives: a sign and 19 digits.
+constexpr std::size_t kLongestNumber = 20;
+
+char* put_unchecked_number(char* out, long value, const FormatStep& step) {
+  char digits[kLongestNumber];
+  std::size_t count = 0;
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value)
+                                      : static_cast<unsigned long>(value);
+  do {
+    digits[sizeof digits - 1 - count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const std::size_t length = count + (value < 0 ? 1 : 0);
+  std::size_t fill = step.width > length ? step.width - length : 0;
+  if (!step.left && !step.zeros) {
+    for (; fill > 0; --fill) *out++ = ' ';
+  }
+  if (value < 0) *out++ = '-';
+  for (; fill > 0 && !step.left; --fill) *out++ = '0';
+  std::memcpy(out, digits + sizeof digits - count, count);
+  out += count;
+  for (; fill > 0; --fill) *out++ = ' ';
+  return out;
+}
+
+char* put_unchecked_text(char* out, const char* text, std::size_t length,
+                         const FormatStep& step) {
+  std::size_t fill = step.width > length ? step.width - length : 0;
+  for (; fill > 0 && !step.left; --fill) *out++ = ' ';
+  std::memcpy(out, text, length);
+  out += length;
+  for (; fill > 0; --fill) *out++ = ' ';
+  return out;
+}
+
+}  // namespace
+
+int print_steps(char* buffer, std::size_t size, std::string_view format,
+                const FormatStep* steps, std::size_t count,
+                std::initializer_list<PrintArg> args) {
+  // The texts' lengths are needed twice: for the room and for the copy.
+  constexpr std::size_t kMaxArgs = 16;
+  std::size_t lengths[kMaxArgs];
+  std::size_t bound = 0;
+  const PrintArg* arg = args.begin();
+  for (std::size_t n = 0; n < count; ++n) {
+    const FormatStep& step = steps[n];
+    bound += step.literal_length;
+    if (step.conversion == 0) break;
+    if (n >= kMaxArgs || arg == args.end()) return print_format(buffer, size, format, args);
+    std::size_t length = kLongestNumber;
+    if (step.conversion == 's') {
+      length = arg->text() != nullptr ? std::strlen(arg->text()) : 0;
+      lengths[n] = length;
+    }
+    bound += step.width > length ? step.width : length;
+    ++arg;
+  }
+  if (bound >= size) return print_format(buffer, size, format, args);
+
+  char* out = buffer;
+  arg = args.begin();
+  for (std::size_t n = 0; n < count; ++n, ++arg) {
+    const FormatStep& step = steps[n];
+    std::memcpy(out, format.data() + step.literal_begin, step.literal_length);
+    out += step.literal_length;
+    if (step.conversion == 0) break;
+    if (step.conversion == 's') {
+      out = put_unchecked_text(out, arg->text() != nullptr ? arg->text() : "", lengths[n], step);
+    } else {
+      out = put_unchecked_number(out, arg->number(), step);
+    }
+  }
+  *out = '\0';
+  return static_cast<int>(out - buffer);
+}
+
 }  // namespace tolvane

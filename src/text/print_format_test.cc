@@ -27,6 +27,19 @@ void expect_as_snprintf(std::size_t size, const char* format, Args... args) {
   EXPECT_EQ(actual, expected);
 }
 
+// A layout's format both ways: the general one and the one split by the
+// compiler, which takes its own way when the text fits.
+template <const std::string_view& Format, typename... Args>
+void expect_layout_as_snprintf(std::size_t size, Args... args) {
+  expect_as_snprintf(size, Format.data(), args...);
+  std::string expected(size + 8, '\x7F');
+  std::string actual(size + 8, '\x7F');
+  const int expected_length = std::snprintf(expected.data(), size, Format.data(), args...);
+  const int actual_length = print_format<Format>(actual.data(), size, {args...});
+  EXPECT_EQ(actual_length, expected_length);
+  EXPECT_EQ(actual, expected);
+}
+
 TEST(PrintFormatTest, ConversionsAsSnprintf) {
   const int ints[] = {0, 1, 7, 9, 10, 99, 100, 999, 1000, 12345, -1, -5, -10, -99, -100,
                       -32768, 32767, INT_MAX, INT_MIN};
@@ -83,16 +96,16 @@ TEST(PrintFormatTest, LayoutsAsSnprintf) {
     const long n = static_cast<long>(static_cast<std::int32_t>(random()));
     const std::size_t size = random() % 8 == 0 ? random() % 200 : 512;
     SCOPED_TRACE(round);
-    expect_as_snprintf(size, lit::kVirtualFormat.data(), a.c_str(), number(), b.c_str(),
+    expect_layout_as_snprintf<lit::kVirtualFormat>(size, a.c_str(), number(), b.c_str(),
                        c.c_str(), d.c_str(), number(), number(), number(), number(), number(),
                        n, number(), number(), e.c_str());
-    expect_as_snprintf(size, lit::kMailLayout.data(), n, number(), number(), number(), number(),
+    expect_layout_as_snprintf<lit::kMailLayout>(size, n, number(), number(), number(), number(),
                        number(), number(), a.c_str(), b.c_str(), c.c_str());
-    expect_as_snprintf(size, lit::kBoardLayout.data(), n, n, a.c_str(), b.c_str(), number(),
+    expect_layout_as_snprintf<lit::kBoardLayout>(size, n, n, a.c_str(), b.c_str(), number(),
                        number(), number(), number(), number(), number(), c.c_str());
-    expect_as_snprintf(size, lit::kCommentLayout.data(), n, n, a.c_str(), b.c_str(), number(),
+    expect_layout_as_snprintf<lit::kCommentLayout>(size, n, n, a.c_str(), b.c_str(), number(),
                        number(), number(), number(), number(), number(), c.c_str(), number());
-    expect_as_snprintf(size, lit::kAnnouncementFormat.data(), number(), number(), number(),
+    expect_layout_as_snprintf<lit::kAnnouncementFormat>(size, number(), number(), number(),
                        number(), number(), a.c_str());
   }
 }
