@@ -57,8 +57,7 @@ void copy_body(Context& ctx) {
       const std::string_view run = ctx.log.take_crlf_lines(
           kLongReadSize, static_cast<std::size_t>(ctx.record.line_count - i), taken);
       if (taken > 0) {
-        if (options.all_to_console) ctx.out.raw_to_console(run);
-        if (options.write_file) ctx.out.raw_to_file(run);
+        ctx.out.raw_lines(run, options.all_to_console, options.write_file);
         i += static_cast<std::int32_t>(taken) - 1;
         continue;
       }

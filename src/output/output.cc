@@ -27,16 +27,26 @@ void Output::line_to_file(std::string_view line) {
   if (!file_->write_line(line)) throw IoError{IoFailure::kFileWrite};
 }
 
-void Output::raw_to_console(std::string_view bytes) {
-  if (!console_open_) return;
-  before_console();
-  if (!console_.write_raw(bytes)) console_failed();
-}
-
-void Output::raw_to_file(std::string_view bytes) {
-  if (file_ == nullptr) return;
-  before_file();
-  if (!file_->write_raw(bytes)) throw IoError{IoFailure::kFileWrite};
+void Output::raw_lines(std::string_view lines, bool to_console, bool to_file) {
+  to_console = to_console && console_open_;
+  to_file = to_file && file_ != nullptr;
+  if (one_file_ && to_console && to_file) {
+    while (!lines.empty()) {
+      const std::size_t end = lines.find('\n') + 1;  // every line ends with CR LF
+      raw_lines(lines.substr(0, end), true, false);
+      raw_lines(lines.substr(0, end), false, true);
+      lines.remove_prefix(end);
+    }
+    return;
+  }
+  if (to_console) {
+    before_console();
+    if (!console_.write_raw(lines)) console_failed();
+  }
+  if (to_file) {
+    before_file();
+    if (!file_->write_raw(lines)) throw IoError{IoFailure::kFileWrite};
+  }
 }
 
 void Output::before_console() {

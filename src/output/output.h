@@ -26,9 +26,10 @@ class Output {
   // For a line of the log, with no NUL and no LF before its end.
   void line_to_console(std::string_view line);
   void line_to_file(std::string_view line);
-  // For lines of the log whose raw bytes are what goes out (CR LF ends).
-  void raw_to_console(std::string_view bytes);
-  void raw_to_file(std::string_view bytes);
+  // Lines of the log whose raw bytes are what goes out (CR LF ends), to
+  // the console, the file or both.  With one file behind both, each line
+  // goes to the console and then to the file, as a line at a time would.
+  void raw_lines(std::string_view lines, bool to_console, bool to_file);
 
   // The pieces since the last end of a record form a whole record.
   void end_record();

@@ -32,14 +32,20 @@ bool FdSink::write(const char* data, std::size_t size) {
   if (fd_ < 0 || size > UINT32_MAX) return false;
   const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
   if (handle == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  // As on POSIX, a short write is reported, not continued.
-  if (::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
-    return written == size;
+  // As on POSIX, a short write is continued until the rest is taken or
+  // the write fails.
+  while (size > 0) {
+    DWORD written = 0;
+    if (!::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
+      const DWORD error = ::GetLastError();
+      reader_gone_ = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+      return false;
+    }
+    if (written == 0) return false;
+    data += written;
+    size -= written;
   }
-  const DWORD error = ::GetLastError();
-  reader_gone_ = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
-  return false;
+  return true;
 }
 
 #else  // POSIX
@@ -50,16 +56,19 @@ FdSink::~FdSink() {
 
 bool FdSink::write(const char* data, std::size_t size) {
   if (size == 0) return true;
-  // A short write is not continued, it is reported: the caller decides
-  // what becomes of the bytes that did land.
-  for (;;) {
+  // A short write is continued: the next write either takes the rest or
+  // tells why it cannot (a full disk, a pipe whose reader went away).
+  while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
-    if (written >= 0) return static_cast<std::size_t>(written) == size;
-    if (errno != EINTR) {
-      reader_gone_ = errno == EPIPE;
+    if (written > 0) {
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    } else if (written == 0 || errno != EINTR) {
+      reader_gone_ = written < 0 && errno == EPIPE;
       return false;
     }
   }
+  return true;
 }
 
 #endif

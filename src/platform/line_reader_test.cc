@@ -334,11 +334,32 @@ void check_against_model(std::mt19937& random, std::string_view log,
     });
     ASSERT_EQ(passed, k - first);
   };
-  for (std::size_t k = 0; k < expected.size();) {
-    if (random() % 4 == 0) {
-      skip_and_check(k);
-      if (k == expected.size()) break;
+  // Or taken as one run of raw bytes: the run is what writing the pieces
+  // with CR LF for their LF gives, and none of them holds a NUL.
+  auto take_and_check = [&](std::size_t& k) {
+    const std::size_t max_lines = random() % 5;
+    std::size_t taken = 0;
+    const std::string_view run = reader.take_crlf_lines(limit, max_lines, taken);
+    ASSERT_LE(taken, max_lines);
+    ASSERT_LE(k + taken, expected.size());
+    std::string written;
+    for (std::size_t n = 0; n < taken; ++n) {
+      const std::string& text = expected[k + n].text;
+      ASSERT_EQ(text.find('\0'), std::string::npos);
+      ASSERT_EQ(text.back(), '\n');
+      written += text.substr(0, text.size() - 1) + "\r\n";
     }
+    ASSERT_EQ(std::string(run), written);
+    k += taken;
+  };
+  for (std::size_t k = 0; k < expected.size();) {
+    const auto way = random() % 8;
+    if (way < 2) {
+      skip_and_check(k);
+    } else if (way < 4) {
+      take_and_check(k);
+    }
+    if (k == expected.size()) break;
     read_and_check(expected[k++]);
   }
   ASSERT_EQ(read_piece(reader, limit), "");

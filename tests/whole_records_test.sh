@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# The output file holds whole records whatever ends the run:
+#   bash whole_records_test.sh <tolvane> <sample capture>
+#
+#   - a run killed at a random moment (SIGKILL, SIGTERM, SIGINT) leaves a
+#     prefix of the complete output that ends at a record boundary;
+#   - runs appending to one file at once, one of them with a record larger
+#     than the writer's buffer, leave every run's records whole;
+#   - `-F | head -c 1` converts the whole file with status 0; without -F
+#     the run still ends by SIGPIPE;
+#   - a write that fails part way (a file size limit, /dev/full, a full
+#     tmpfs where one can be mounted) keeps the earlier content, ends the
+#     file at its last whole record, says so and exits with 255;
+#   - standard output appended to the output file gets the pieces in the
+#     order of one write per piece.
+#
+# Records are told apart in the virtual format: each begins with a line
+# "@@@Kind," (News, Mail, Board, OSL, INFO).  A test that the platform
+# cannot run (no SIGPIPE, no mount) says so and is passed over.
+set -u
+export LC_ALL=C
+
+if (($# != 2)); then
+  echo "usage: $0 <tolvane-binary> <sample capture>" >&2
+  exit 2
+fi
+tolvane=$(realpath -e -- "$1") || exit 2
+sample=$(realpath -e -- "$2") || exit 2
+scratch=$(mktemp -d) || exit 2
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 2
+
+# Under an emulator (wine, for tolvane.exe) the program is no process
+# that a POSIX signal, a closed pipe or a file size limit reaches as it
+# reaches a native one, and /dev/full is no Windows path: those tests are
+# for the native build.  Locking and the order of the pieces are tested
+# under it too.
+native=1
+if [[ $(basename -- "$tolvane") == *emulated* ]]; then
+  native=0
+  echo "skipped under the emulator: kills, the pager, size limits, /dev/full, tmpfs"
+fi
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# ---- Captures ----
+
+# Many sessions: the sample repeated (about 10 MB of output in -V).
+for ((i = 0; i < 64; ++i)); do cat "$sample"; done >block.log
+for ((i = 0; i < 64; ++i)); do cat block.log; done >many.log
+rm block.log
+
+# One corner message of 12,000 lines (about 400 KB: larger than the
+# writer's buffer), between two ordinary sessions.
+{
+  cat "$sample"
+  printf '\x81\x96\x81\x96\x81\x96\x81@\x83R\x81[\x83i\x81[\x83R\x83}\x83\x93\x83h\x81@\x81\x96\x81\x96\x81\x96\r\n'
+  printf '\x94\xd4\x8d\x86  \x81@\x8e\xf3\x90M\x93\xfa\x81@ \x8e\xf3\x90M\x8e\x9e   \x91\x97\x90M\x8e\xd2    \x83^\x83C\x83g\x83\x8b\r\n'
+  printf '00777  94-05-20 10:00:00 HUGE0001  big one\r\n\r\n'
+  for ((i = 0; i < 12000; ++i)); do printf 'line %05d of the long message, padded to some length ....\r\n' "$i"; done
+  printf '\x94\xd4\x8d\x86  \x81@\x8e\xf3\x90M\x93\xfa\x81@ \x8e\xf3\x90M\x8e\x9e   \x91\x97\x90M\x8e\xd2    \x83^\x83C\x83g\x83\x8b\r\n'
+  cat "$sample"
+} >huge.log
+
+"$tolvane" many.log -V -S -Fmany.full || fail "many.log does not convert"
+"$tolvane" huge.log -V -S -Fhuge.full || fail "huge.log does not convert"
+if ! grep -aq '^@@@123,0,' many.full || ! grep -aq '^@@@777,0,12001,' huge.full; then
+  fail "the captures do not hold the records the tests rely on"
+fi
+
+# ---- Helpers ----
+
+size_of() { wc -c <"$1" | tr -d ' '; }
+
+# True when `file` is the first bytes of `full` and ends where a record of
+# `full` ends (or is empty or all of it).
+whole_prefix() {
+  local file=$1 full=$2 n
+  n=$(size_of "$file")
+  cmp -s -n "$n" "$file" "$full" || return 1
+  ((n == 0 || n == $(size_of "$full"))) && return 0
+  tail -c +$((n + 1)) "$full" | head -c 12 | grep -aqE '^@@@(News|Mail|Board|OSL|INFO),'
+}
+
+# The records of the files given, one per line, sorted: each record's
+# lines joined with a mark.
+records_of() {
+  cat "$@" | awk '/^@@@(News|Mail|Board|OSL|INFO),/ { if (r != "") print r; r = "" }
+                  { r = r $0 "<EOL>" } END { if (r != "") print r }' | sort
+}
+
+# ---- A run killed at any moment ----
+
+for signal in KILL TERM INT; do
+  ((native)) || break
+  for ((round = 0; round < 8; ++round)); do
+    rm -f killed.vf
+    "$tolvane" many.log -V -S -Fkilled.vf &
+    pid=$!
+    # From the start of the run to well past its end on a fast machine.
+    sleep "0.0$((RANDOM % 6))$((RANDOM % 10))"
+    kill -s "$signal" "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    [[ -e killed.vf ]] || continue
+    whole_prefix killed.vf many.full ||
+      fail "SIG$signal, round $round: the file ($(size_of killed.vf) bytes) does not end at a record"
+  done
+done
+
+# ---- Parallel runs into one file ----
+
+printf 'earlier content\r\n' >shared.vf
+pids=()
+for log in many.log huge.log many.log huge.log many.log; do
+  "$tolvane" "$log" -V -S -Fshared.vf &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || fail "a parallel run failed"; done
+head -c 17 shared.vf | cmp -s - <(printf 'earlier content\r\n') ||
+  fail "parallel runs: the earlier content is not kept in front"
+tail -c +18 shared.vf >shared.records
+if ! cmp -s <(records_of shared.records) \
+    <(records_of many.full huge.full many.full huge.full many.full); then
+  fail "parallel runs: the file's records differ from those of the runs one by one"
+fi
+
+# ---- A pager that quits early ----
+
+if ((native)); then
+  rm -f paged.vf
+  "$tolvane" many.log -V -A -Fpaged.vf | head -c 1 >/dev/null
+  status=${PIPESTATUS[0]}
+  ((status == 0)) || fail "-F | head: status $status, not 0"
+  cmp -s paged.vf many.full || fail "-F | head: the output file is not complete"
+  "$tolvane" many.log -V -A | head -c 1 >/dev/null
+  status=${PIPESTATUS[0]}
+  ((status == 141)) || fail "-A | head without -F: status $status, not the SIGPIPE end (141)"
+else
+  echo "skipped: the pager test needs SIGPIPE (POSIX)"
+fi
+
+# ---- Writes that fail part way ----
+
+written_message='\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1' # に書き込めません
+
+# A file size limit of `kib` KiB makes the write that crosses it short, as
+# a full disk does; SIGXFSZ is ignored so that the write reports it.
+limited_run() {
+  local log=$1 kib=$2
+  printf 'kept\r\n' >limited.vf
+  (trap '' XFSZ; ulimit -f "$kib"; exec "$tolvane" "$log" -V -S -Flimited.vf) >limited.out 2>&1
+}
+
+if ((native)) && (trap '' XFSZ; ulimit -f 1) 2>/dev/null; then
+  for log in many huge; do
+    for kib in 1 64 127 128 129 300 1000 20000; do
+      limited_run "$log.log" "$kib"
+      status=$?
+      if (($(size_of "$log.full") + 6 <= kib * 1024)); then
+        ((status == 0)) && cmp -s <(tail -c +7 limited.vf) "$log.full" ||
+          fail "$log, $kib KiB: the records fit, yet status $status or a file not whole"
+        continue
+      fi
+      ((status == 255)) || fail "$log, $kib KiB: status $status, not 255"
+      head -c 6 limited.vf | cmp -s - <(printf 'kept\r\n') || fail "$log, $kib KiB: earlier content lost"
+      tail -c +7 limited.vf >limited.records
+      whole_prefix limited.records "$log.full" ||
+        fail "$log, $kib KiB: the file ($(size_of limited.vf) bytes) does not end at a record"
+      grep -aq "$(printf "$written_message")" limited.out || fail "$log, $kib KiB: no message"
+    done
+  done
+else
+  echo "skipped: no file size limit here"
+fi
+
+if ((native)) && [[ -w /dev/full ]]; then
+  "$tolvane" many.log -S -F/dev/full >full.out 2>&1
+  status=$?
+  ((status == 255)) || fail "/dev/full: status $status, not 255"
+  grep -aq "$(printf "$written_message")" full.out || fail "/dev/full: no message"
+fi
+
+mkdir small
+if ((native)) && mount -t tmpfs -o size=256k tmpfs small 2>/dev/null; then
+  printf 'kept\r\n' >small/out.vf
+  "$tolvane" many.log -V -S -Fsmall/out.vf >small.out 2>&1
+  status=$?
+  ((status == 255)) || fail "full tmpfs: status $status, not 255"
+  head -c 6 small/out.vf | cmp -s - <(printf 'kept\r\n') || fail "full tmpfs: earlier content lost"
+  tail -c +7 small/out.vf >small.records
+  whole_prefix small.records many.full || fail "full tmpfs: the file does not end at a record"
+  umount small
+else
+  echo "skipped: no tmpfs can be mounted here"
+fi
+
+# ---- Standard output appended to the output file ----
+
+# The first message of the sample as -A shows it: a header of four lines
+# and its body.  With -A -F into the file that standard output appends to,
+# each piece goes out as it did with one write per piece: the header to
+# the console and to the file, then each line of the body to both.
+printf 'start\r\n' >both.txt
+"$tolvane" "$sample" -A -Fboth.txt >>both.txt || fail "-A -F >> the same file failed"
+"$tolvane" "$sample" -A >alone.txt
+header=$(grep -an '^#123/123' alone.txt | cut -d: -f1)
+if [[ -z $header ]]; then
+  fail "the sample's message 123 is missing"
+else
+  # Header (4 lines) twice, then each of its body lines twice.
+  {
+    sed -n "${header},$((header + 3))p" alone.txt
+    sed -n "${header},$((header + 3))p" alone.txt
+    sed -n "$((header + 4))p" alone.txt
+    sed -n "$((header + 4))p" alone.txt
+  } >expected.part
+  # Line feeds become a mark of their own, so that grep -F finds the
+  # whole run of lines as one pattern.
+  if ! tr '\n' '\001' <both.txt | grep -aqF -f <(tr '\n' '\001' <expected.part); then
+    fail "-A -F >> the same file: the pieces of message 123 are not interleaved one by one"
+  fi
+  [[ $(head -c 7 both.txt) == $'start\r' ]] || fail "-A -F >> the same file: the earlier content is lost"
+fi
+
+if ((failures > 0)); then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "all whole-record tests passed"
