@@ -2,8 +2,9 @@
 # The output file holds whole records whatever ends the run:
 #   bash whole_records_test.sh <tolvane> <sample capture>
 #
-#   - a run killed at a random moment (SIGKILL, SIGTERM, SIGINT) leaves a
-#     prefix of the complete output that ends at a record boundary;
+#   - a run killed at a random moment (SIGTERM, SIGINT) leaves a prefix of
+#     the complete output that ends at a record boundary; so does SIGKILL,
+#     unless it stops a write between two pages;
 #   - runs appending to one file at once, one of them with a record larger
 #     than the writer's buffer, leave every run's records whole;
 #   - `-F | head -c 1` converts the whole file with status 0; without -F
@@ -106,8 +107,14 @@ for signal in KILL TERM INT; do
     kill -s "$signal" "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     [[ -e killed.vf ]] || continue
-    whole_prefix killed.vf many.full ||
-      fail "SIG$signal, round $round: the file ($(size_of killed.vf) bytes) does not end at a record"
+    whole_prefix killed.vf many.full && continue
+    # SIGKILL cannot be held off, and Linux stops a write for it between
+    # two pages of the file: the file then ends at a page boundary.
+    if [[ $signal == KILL ]] && cmp -s -n "$(size_of killed.vf)" killed.vf many.full &&
+        (($(size_of killed.vf) % 4096 == 0)); then
+      continue
+    fi
+    fail "SIG$signal, round $round: the file ($(size_of killed.vf) bytes) does not end at a record"
   done
 done
 

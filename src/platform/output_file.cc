@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +76,32 @@ void cut_file(int fd, std::int64_t size) {
 
 #endif
 
+// The signals that end a run from outside (Ctrl-C, kill, a closed
+// terminal) wait while a write is under way: Linux stops a write to a file
+// between two pages when such a signal comes, and the file would end
+// inside a record.  They end the run as soon as the write is done.
+// SIGKILL cannot wait; Windows has no such signals.
+class SignalsHeld {
+ public:
+#if defined(_WIN32)
+  SignalsHeld() = default;
+#else
+  SignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &before_) == 0;
+  }
+  ~SignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+
+ private:
+  sigset_t before_;
+  bool held_ = false;
+#endif
+};
+
 }  // namespace
 
 OutputFileSink::~OutputFileSink() {
@@ -87,8 +114,12 @@ bool OutputFileSink::write(const char* data, std::size_t size) {
     lock();
     size_before_ = regular_file_size(fd());
   }
-  const bool ok = FdSink::write(data, size);
-  if (!ok) cut_back();
+  bool ok = false;
+  {
+    const SignalsHeld signals;
+    ok = FdSink::write(data, size);
+    if (!ok) cut_back();
+  }
   if (!held_) unlock();
   return ok;
 }

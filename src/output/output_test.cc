@@ -1,0 +1,187 @@
+// The two destinations of a whole conversion in memory: records go out
+// whole when the output file fills up, one file behind both gets the
+// pieces in their order, and a console whose reader went away stops alone.
+#include "output/output.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/run.h"
+#include "platform/byte_source.h"
+#include "testing/capture_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using testing::capture;
+using testing::crlf;
+using testing::sjis;
+
+// A file that takes at most `room` bytes: the write that reaches past it
+// lands in part and fails, and is taken back as the output file's sink
+// does, to the size before the write or before the hold.
+class SmallFileSink final : public ByteSink {
+ public:
+  explicit SmallFileSink(std::size_t room) : room_(room) {}
+  bool write(const char* data, std::size_t size) override {
+    if (!held_) size_before_ = bytes.size();
+    const std::size_t fits = std::min(size, room_ - std::min(room_, bytes.size()));
+    bytes.append(data, fits);
+    if (fits == size) return true;
+    bytes.resize(size_before_);
+    return false;
+  }
+  bool hold() override {
+    size_before_ = bytes.size();
+    held_ = true;
+    return true;
+  }
+  void release() override { held_ = false; }
+  void cancel() override {
+    bytes.resize(size_before_);
+    held_ = false;
+  }
+  std::string bytes;
+
+ private:
+  std::size_t room_;
+  std::size_t size_before_ = 0;
+  bool held_ = false;
+};
+
+// Three corner messages, the second larger than the small buffers below.
+std::string three_messages() {
+  std::vector<std::string> lines = {"＊＊＊　コーナーコマンド　＊＊＊",
+                                    "番号  　受信日　 受信時   送信者    タイトル"};
+  for (int m = 0; m < 3; ++m) {
+    lines.push_back("0012" + std::to_string(m) + "  94-05-14 21:07:45 ABCD0001  title");
+    lines.push_back("");
+    for (int i = 0; i < (m == 1 ? 40 : 3); ++i) lines.push_back("body line " + std::to_string(i));
+    lines.push_back("番号  　受信日　 受信時   送信者    タイトル");
+  }
+  std::string log;
+  for (const std::string& line : lines) log += sjis(line) + "\r\n";
+  return log;
+}
+
+RunOptions virtual_file_only() {
+  RunOptions options;
+  options.virtual_format = options.track_replies = true;
+  options.write_file = true;
+  options.titles_to_console = false;
+  return options;
+}
+
+// True when `bytes` is the start of `full` up to where one of its records
+// begins (each begins with "@@@Board,").
+bool ends_at_record(const std::string& bytes, const std::string& full) {
+  if (full.compare(0, bytes.size(), bytes) != 0) return false;
+  return bytes.size() == full.size() || full.compare(bytes.size(), 9, "@@@Board,") == 0;
+}
+
+TEST(OutputTest, FullFileEndsAtItsLastWholeRecord) {
+  const std::string log = three_messages();
+  std::string full;
+  {
+    MemorySource source(log);
+    MemorySink console_sink;
+    MemorySink file_sink;
+    TextWriter console(console_sink);
+    TextWriter file(file_sink);
+    ASSERT_EQ(convert(virtual_file_only(), source, console, &file), kConverted);
+    full = file_sink.bytes();
+  }
+  ASSERT_GT(full.size(), 600u);
+  // Buffers of 64 bytes (records take several writes) and of 256 (several
+  // records in a write), full at every byte from none to all.
+  for (std::size_t capacity : {64, 256}) {
+    for (std::size_t room = 0; room <= full.size(); ++room) {
+      SCOPED_TRACE(std::to_string(room) + " bytes in " + std::to_string(capacity));
+      MemorySource source(log);
+      MemorySink console_sink;
+      SmallFileSink file_sink(room);
+      TextWriter console(console_sink);
+      TextWriter file(file_sink, capacity);
+      const ConvertResult result = convert(virtual_file_only(), source, console, &file);
+      EXPECT_EQ(result, room == full.size() ? kConverted : kFileWriteFailed);
+      EXPECT_TRUE(ends_at_record(file_sink.bytes, full));
+    }
+  }
+}
+
+// Standard output appended to the output file: the pieces land as they did
+// with a write for each, header to the console and then to the file, then
+// each line of the body to both.
+TEST(OutputTest, OneFileBehindBothGetsThePiecesInOrder) {
+  const std::string log = capture(
+      {"＊＊＊　コーナーコマンド　＊＊＊", "番号  　受信日　 受信時   送信者    タイトル", "00123  94-05-14 21:07:45 ABCD0001  こんにちは",
+       "", "body1", "body2", "番号  　受信日　 受信時   送信者    タイトル"});
+  const std::string header = crlf(sjis(
+      "#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (  3)\nこんにちは\n★内容\n"));
+  MemorySource source(log);
+  MemorySink one_file;
+  TextWriter console(one_file);
+  TextWriter file(one_file);
+  RunOptions options;
+  options.all_to_console = options.write_file = true;
+  ASSERT_EQ(convert(options, source, console, &file, /*one_file=*/true), kConverted);
+  // The message counts four lines from its header line on, three after
+  // the decrease; lines 0 and 1 are not written in this format, and the
+  // copy ends before the message's last line.
+  EXPECT_EQ(one_file.bytes(), header + header + "body1\r\nbody1\r\n");
+}
+
+// A console that refuses every write because its reader went away.
+class GoneSink final : public ByteSink {
+ public:
+  bool write(const char*, std::size_t) override { return false; }
+  bool reader_gone() const override { return gone; }
+  bool gone = true;
+};
+
+TEST(OutputTest, ConsoleWhoseReaderWentAwayStopsAlone) {
+  const std::string log = three_messages();
+  RunOptions options = virtual_file_only();
+  options.titles_to_console = options.all_to_console = true;
+  std::string expected;
+  {
+    MemorySource source(log);
+    MemorySink console_sink;
+    MemorySink file_sink;
+    TextWriter console(console_sink);
+    TextWriter file(file_sink);
+    ASSERT_EQ(convert(options, source, console, &file), kConverted);
+    expected = file_sink.bytes();
+  }
+  struct Case {
+    bool gone;
+    bool with_file;
+    ConvertResult result;
+  };
+  for (const Case c : {Case{true, true, kConverted}, Case{true, false, kConsoleClosed},
+                       Case{false, true, kConsoleWriteFailed}}) {
+    SCOPED_TRACE(std::to_string(c.gone) + std::to_string(c.with_file));
+    MemorySource source(log);
+    GoneSink console_sink;
+    console_sink.gone = c.gone;
+    MemorySink file_sink;
+    TextWriter console(console_sink, 64);
+    TextWriter file(file_sink);
+    options.write_file = c.with_file;
+    EXPECT_EQ(convert(options, source, console, c.with_file ? &file : nullptr), c.result);
+    // With the conversion gone on, the file is complete; after a console
+    // failure it holds the whole records before it.
+    if (c.result == kConverted) {
+      EXPECT_EQ(file_sink.bytes(), expected);
+    }
+    if (c.with_file) {
+      EXPECT_TRUE(ends_at_record(file_sink.bytes(), expected));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
