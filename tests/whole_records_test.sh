@@ -30,6 +30,10 @@ sample=$(realpath -e -- "$2") || exit 2
 scratch=$(mktemp -d) || exit 2
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 2
+# Relative names only: on Windows an argument that begins with "/" is an
+# option.
+cp -- "$sample" sample.log
+sample=sample.log
 
 # Under an emulator (wine, for tolvane.exe) the program is no process
 # that a POSIX signal, a closed pipe or a file size limit reaches as it
