@@ -17,7 +17,8 @@
 #
 # Records are told apart in the virtual format: each begins with a line
 # "@@@Kind," (News, Mail, Board, OSL, INFO).  A test that the platform
-# cannot run (no SIGPIPE, no mount) says so and is passed over.
+# cannot run (no SIGPIPE, no mount, the emulator) says so and is passed
+# over.
 set -u
 export LC_ALL=C
 
@@ -211,30 +212,41 @@ fi
 
 # ---- Standard output appended to the output file ----
 
-# The first message of the sample as -A shows it: a header of four lines
-# and its body.  With -A -F into the file that standard output appends to,
-# each piece goes out as it did with one write per piece: the header to
-# the console and to the file, then each line of the body to both.
-printf 'start\r\n' >both.txt
-"$tolvane" "$sample" -A -Fboth.txt >>both.txt || fail "-A -F >> the same file failed"
-"$tolvane" "$sample" -A >alone.txt
-header=$(grep -an '^#123/123' alone.txt | cut -d: -f1)
-if [[ -z $header ]]; then
-  fail "the sample's message 123 is missing"
-else
-  # Header (4 lines) twice, then each of its body lines twice.
-  {
-    sed -n "${header},$((header + 3))p" alone.txt
-    sed -n "${header},$((header + 3))p" alone.txt
-    sed -n "$((header + 4))p" alone.txt
-    sed -n "$((header + 4))p" alone.txt
-  } >expected.part
-  # Line feeds become a mark of their own, so that grep -F finds the
-  # whole run of lines as one pattern.
-  if ! tr '\n' '\001' <both.txt | grep -aqF -f <(tr '\n' '\001' <expected.part); then
-    fail "-A -F >> the same file: the pieces of message 123 are not interleaved one by one"
+# wine gives standard output a handle that GetFileInformationByHandle
+# refuses (ERROR_INVALID_HANDLE), so the program cannot tell there that it
+# is the output file; on Windows itself a redirected handle is a file's.
+same_file_test() {
+  # The first message of the sample as -A shows it: a header of four lines
+  # and its body.  With -A -F into the file that standard output appends to,
+  # each piece goes out as it did with one write per piece: the header to
+  # the console and to the file, then each line of the body to both.
+  printf 'start\r\n' >both.txt
+  "$tolvane" "$sample" -A -Fboth.txt >>both.txt || fail "-A -F >> the same file failed"
+  "$tolvane" "$sample" -A >alone.txt
+  header=$(grep -an '^#123/123' alone.txt | cut -d: -f1)
+  if [[ -z $header ]]; then
+    fail "the sample's message 123 is missing"
+  else
+    # Header (4 lines) twice, then each of its body lines twice.
+    {
+      sed -n "${header},$((header + 3))p" alone.txt
+      sed -n "${header},$((header + 3))p" alone.txt
+      sed -n "$((header + 4))p" alone.txt
+      sed -n "$((header + 4))p" alone.txt
+    } >expected.part
+    # Line feeds become a mark of their own, so that grep -F finds the
+    # whole run of lines as one pattern.
+    if ! tr '\n' '\001' <both.txt | grep -aqF -f <(tr '\n' '\001' <expected.part); then
+      fail "-A -F >> the same file: the pieces of message 123 are not interleaved one by one"
+    fi
+    [[ $(head -c 7 both.txt) == $'start\r' ]] || fail "-A -F >> the same file: the earlier content is lost"
   fi
-  [[ $(head -c 7 both.txt) == $'start\r' ]] || fail "-A -F >> the same file: the earlier content is lost"
+}
+
+if ((native)); then
+  same_file_test
+else
+  echo "skipped under the emulator: standard output appended to the output file"
 fi
 
 if ((failures > 0)); then
