@@ -89,6 +89,10 @@ class LineReader {
   static constexpr std::size_t kBlock = 64;  // bytes per line-feed mask
 
   static std::uint64_t line_feeds_in_block(const char* block);
+  // The first line feed that the masks hold, moving them on a block at a
+  // time; block + 64, at or beyond `end`, when the bytes hold none.
+  static std::size_t next_line_feed(const char* data, std::size_t end, std::uint64_t& bits,
+                                    std::uint64_t& ahead, std::size_t& block);
   void start_line_feed_masks();
   std::string_view read_view_slowly(std::size_t limit);
   std::string_view deliver(std::size_t length, std::size_t consumed);
@@ -164,6 +168,18 @@ inline void LineReader::start_line_feed_masks() {
   lf_valid_ = !io_error_;
 }
 
+inline std::size_t LineReader::next_line_feed(const char* data, std::size_t end,
+                                              std::uint64_t& bits, std::uint64_t& ahead,
+                                              std::size_t& block) {
+  while (bits == 0 && block + kBlock < end) {
+    block += kBlock;
+    bits = ahead;
+    ahead = line_feeds_in_block(data + block + kBlock);
+  }
+  // No bit set gives block + 64, which is at or beyond end.
+  return block + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
 inline std::string_view LineReader::read_view(std::size_t limit) {
   restore();
   start_line_feed_masks();
@@ -178,16 +194,10 @@ inline std::string_view LineReader::read_view(std::size_t limit) {
     std::uint64_t ahead = lf_ahead_;
     std::size_t block = lf_block_;
     const std::size_t end = end_;
-    while (bits == 0 && block + kBlock < end) {
-      block += kBlock;
-      bits = ahead;
-      ahead = line_feeds_in_block(data + block + kBlock);
-    }
+    const std::size_t lf = next_line_feed(data, end, bits, ahead, block);
     lf_bits_ = bits;
     lf_ahead_ = ahead;
     lf_block_ = block;
-    // No bit set gives block + 64, which is at or beyond end_.
-    const std::size_t lf = block + static_cast<std::size_t>(std::countr_zero(bits));
     const std::size_t start = begin_;
     if (lf < eof_mark_) {
       const bool crlf = lf > start && data[lf - 1] == '\r';
@@ -219,13 +229,7 @@ std::size_t LineReader::skip_lines(std::size_t limit, MayStop may_stop) {
   const std::size_t eof_mark = eof_mark_;
   std::size_t passed = 0;
   for (;;) {
-    while (bits == 0 && block + kBlock < end) {
-      block += kBlock;
-      bits = ahead;
-      ahead = line_feeds_in_block(data + block + kBlock);
-    }
-    // No bit set gives block + 64, which is at or beyond end_.
-    const std::size_t lf = block + static_cast<std::size_t>(std::countr_zero(bits));
+    const std::size_t lf = next_line_feed(data, end, bits, ahead, block);
     if (lf >= eof_mark) break;
     const bool crlf = lf > start && data[lf - 1] == '\r';
     const std::size_t length = crlf ? lf - start : lf - start + 1;
@@ -260,12 +264,7 @@ inline std::string_view LineReader::take_crlf_lines(std::size_t limit, std::size
   const std::size_t end = end_;
   const std::size_t eof_mark = eof_mark_;
   while (taken < max_lines) {
-    while (bits == 0 && block + kBlock < end) {
-      block += kBlock;
-      bits = ahead;
-      ahead = line_feeds_in_block(data + block + kBlock);
-    }
-    const std::size_t lf = block + static_cast<std::size_t>(std::countr_zero(bits));
+    const std::size_t lf = next_line_feed(data, end, bits, ahead, block);
     if (lf >= eof_mark) break;
     if (lf == start || data[lf - 1] != '\r') break;
     if (lf - start >= limit) break;

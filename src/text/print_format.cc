@@ -40,8 +40,8 @@ struct Conversion {
   std::size_t width = 0;
 };
 
-void put_number(Out& out, long value, const Conversion& c) {
-  char digits[24];
+// The decimal digits of |value|, at the end of `digits`; gives their count.
+std::size_t digits_of(long value, char (&digits)[24]) {
   std::size_t count = 0;
   // In unsigned arithmetic, so that the most negative value has its digits.
   unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value)
@@ -50,6 +50,12 @@ void put_number(Out& out, long value, const Conversion& c) {
     digits[sizeof digits - 1 - count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
+  return count;
+}
+
+void put_number(Out& out, long value, const Conversion& c) {
+  char digits[24];
+  const std::size_t count = digits_of(value, digits);
   const std::size_t length = count + (value < 0 ? 1 : 0);
   const std::size_t fill = c.width > length ? c.width - length : 0;
   // With '-', the '0' flag is ignored.
@@ -110,14 +116,8 @@ namespace {
 constexpr std::size_t kLongestNumber = 20;
 
 char* put_unchecked_number(char* out, long value, const FormatStep& step) {
-  char digits[kLongestNumber];
-  std::size_t count = 0;
-  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value)
-                                      : static_cast<unsigned long>(value);
-  do {
-    digits[sizeof digits - 1 - count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  char digits[24];
+  const std::size_t count = digits_of(value, digits);
   const std::size_t length = count + (value < 0 ? 1 : 0);
   std::size_t fill = step.width > length ? step.width - length : 0;
   if (!step.left && !step.zeros) {
