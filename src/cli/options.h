@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/run_options.h"
+#include "output/run_options.h"
 
 namespace tolvane {
 

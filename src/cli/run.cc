@@ -100,7 +100,7 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
                       TextWriter* file, bool one_file) {
   LineReader reader(log);
-  Output output(console, file);
+  Output output(console, file, options);
   output.set_one_file(one_file && file != nullptr);
   Context ctx(options, reader, output);
   try {

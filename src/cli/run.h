@@ -2,7 +2,7 @@
 #ifndef TOLVANE_CLI_RUN_H_
 #define TOLVANE_CLI_RUN_H_
 
-#include "cli/run_options.h"
+#include "output/run_options.h"
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
 #include "platform/text_writer.h"

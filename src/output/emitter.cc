@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "scan/line_match.h"
+#include "platform/log_lines.h"
+#include "text/line_text.h"
 #include "text/literals.h"
 #include "text/print_format.h"
 
@@ -37,86 +38,100 @@ void format_board(const MessageRecord& r, char* buffer, std::size_t size) {
   }
 }
 
-// In a usage statement, lines that open a new block of the statement get
-// an empty line in front of them.
-bool opens_usage_block(std::string_view line) {
-  return byte_at(line, 31) == '(' || byte_at(line, 21) == '(' || byte_at(line, 9) == 'L';
-}
-
-void copy_body(Context& ctx) {
-  const RunOptions& options = ctx.options;
-  const bool usage = ctx.state.section_mode == SectionMode::Usage;
-  // A usage block's line goes out behind a line feed, in one piece.
+// The lines of the body, from body_position on: lines 0 and 1 (the
+// message's header line and the line after it) only in the virtual
+// format, and a line 1 that is the read-mail prompt never.
+void copy_body(Output& out, const MessageRecord& record, Layout layout, LineReader& log,
+               const BodyRules* rules) {
+  // A line that opens a block goes out behind a line feed, in one piece.
   char block[kLongReadSize + 1];
-  seek_log(ctx.log, ctx.record.body_position);
-  for (std::int32_t i = 0; i < ctx.record.line_count; ++i) {
+  seek_log(log, record.body_position);
+  for (std::int32_t i = 0; i < record.line_count; ++i) {
     // From line 2 on every line of a message is written as it stands, so
     // plain CR LF lines go out in one run of their raw bytes.
-    if (!usage && i >= 2) {
+    if (rules == nullptr && i >= 2) {
       std::size_t taken = 0;
-      const std::string_view run = ctx.log.take_crlf_lines(
-          kLongReadSize, static_cast<std::size_t>(ctx.record.line_count - i), taken);
+      const std::string_view run = log.take_crlf_lines(
+          kLongReadSize, static_cast<std::size_t>(record.line_count - i), taken);
       if (taken > 0) {
-        ctx.out.raw_lines(run, options.all_to_console, options.write_file);
+        out.body_lines(run);
         i += static_cast<std::int32_t>(taken) - 1;
         continue;
       }
     }
     // Lines are written straight from the reader's buffer.
-    std::optional<std::string_view> line = read_line_view(ctx.log, kLongReadSize);
+    std::optional<std::string_view> line = read_line_view(log, kLongReadSize);
     // The capture read these lines before, so only a log that changed
     // under us ends early; the copy then stops rather than repeat a line.
     if (!line) return;
     std::string_view text = *line;
     bool opens_block = false;
-    if (usage) {
-      if (i >= 2 && byte_at(text, 0) != ' ') continue;
-      opens_block = opens_usage_block(text);
+    if (rules != nullptr) {
+      if (!rules->keep(i, text)) continue;
+      opens_block = rules->opens_block(text);
       if (opens_block) {
         block[0] = '\n';
         std::memcpy(block + 1, text.data(), text.size());
         text = std::string_view(block, text.size() + 1);
       }
     }
-    if (!options.virtual_format && i < 2) continue;
+    if (layout != Layout::kVirtual && i < 2) continue;
     if (i == 1 && begins_with(text, lit::kReadMailPrompt)) continue;
     // A line as the reader gave it ends at its only LF, if it has one.
     if (opens_block) {
-      if (options.all_to_console) ctx.out.to_console(text);
-      if (options.write_file) ctx.out.to_file(text);
+      out.body(text);
     } else {
-      if (options.all_to_console) ctx.out.line_to_console(text);
-      if (options.write_file) ctx.out.line_to_file(text);
+      out.body_line(text);
     }
   }
 }
 
+// The title starts after the gap behind the date or notice number.
+std::string_view announcement_title(std::string_view line) {
+  int c = byte_at(line, 6);
+  std::size_t column = (c == 0x20 || c == 0x40) ? 7 : 6;
+  return column < line.size() ? line.substr(column) : std::string_view();
+}
+
 }  // namespace
 
-void format_header(const Context& ctx, char* buffer, std::size_t size) {
-  const MessageRecord& record = ctx.record;
-  if (ctx.options.virtual_format) {
-    format_virtual(record, buffer, size);
-  } else if (ctx.state.section_mode == SectionMode::Mail) {
-    format_mail(record, buffer, size);
-  } else {
-    format_board(record, buffer, size);
+void format_header(const MessageRecord& record, Layout layout, char* buffer, std::size_t size) {
+  switch (layout) {
+    case Layout::kVirtual: return format_virtual(record, buffer, size);
+    case Layout::kMail: return format_mail(record, buffer, size);
+    case Layout::kBoard: return format_board(record, buffer, size);
   }
 }
 
-void emit_record(Context& ctx) {
-  MessageRecord& record = ctx.record;
-  const RunOptions& options = ctx.options;
+void emit_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
+                 const BodyRules* rules) {
   record.line_count -= 1;
   // With -S and without -F nobody sees the header: it is not even built.
-  if (options.titles_to_console || options.write_file) {
+  if (out.wants_headers()) {
     char header[kHeaderBufferSize];
-    format_header(ctx, header, sizeof header);
-    if (options.titles_to_console) ctx.out.to_console(header);
-    if (options.write_file) ctx.out.to_file(header);
+    format_header(record, layout, header, sizeof header);
+    out.header(header);
   }
-  if ((options.all_to_console || options.write_file) && record.line_count >= 1) copy_body(ctx);
-  ctx.out.end_record();
+  if (out.wants_bodies() && record.line_count >= 1) copy_body(out, record, layout, log, rules);
+  out.end_record();
+}
+
+void emit_announcement(Output& out, const MessageRecord& time, std::string_view line) {
+  out.end_record();
+  // The title runs to the end of the line's text, which is NUL-terminated.
+  const std::string_view title = announcement_title(line);
+  char header[kHeaderBufferSize];
+  print_format<lit::kAnnouncementFormat>(
+      header, sizeof header,
+      {time.year, time.month, time.day, time.hour, time.minute, title.empty() ? "" : title.data()});
+  out.header_and_body(header, line);
+}
+
+void emit_announcement_line(Output& out, std::string_view line) { out.body(line); }
+
+void emit_announcement_separator(Output& out) {
+  out.body(lit::kAnnouncementSeparator);
+  out.end_record();
 }
 
 }  // namespace tolvane

@@ -3,11 +3,17 @@
 #ifndef TOLVANE_OUTPUT_MESSAGE_RECORD_H_
 #define TOLVANE_OUTPUT_MESSAGE_RECORD_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/byte_source.h"
 
 namespace tolvane {
+
+// The lines of a message are counted and copied at 383 bytes of text and
+// a NUL, both alike, so that a longer line counts as the pieces the copy
+// reads it in.
+inline constexpr std::size_t kLongReadSize = 384;
 
 struct MessageRecord {
   // The texts are C strings owned by the scanner (its line buffers and the

@@ -2,51 +2,83 @@
 
 namespace tolvane {
 
+Output::Output(TextWriter& console, TextWriter* file, const RunOptions& options)
+    : console_(console),
+      file_(options.write_file ? file : nullptr),
+      headers_to_console_(options.titles_to_console),
+      bodies_to_console_(options.all_to_console) {}
+
+void Output::header(std::string_view piece) {
+  if (headers_to_console_) console_piece(piece);
+  file_piece(piece);
+}
+
+void Output::body(std::string_view piece) {
+  if (bodies_to_console_) console_piece(piece);
+  file_piece(piece);
+}
+
+void Output::body_line(std::string_view line) {
+  if (bodies_to_console_) console_line(line);
+  file_line(line);
+}
+
+void Output::header_and_body(std::string_view header, std::string_view piece) {
+  if (headers_to_console_) console_piece(header);
+  if (bodies_to_console_) console_piece(piece);
+  file_piece(header);
+  file_piece(piece);
+}
+
+void Output::body_lines(std::string_view lines) {
+  if (one_file_ && bodies_to_console_ && console_open_ && file_ != nullptr) {
+    while (!lines.empty()) {
+      const std::size_t end = lines.find('\n') + 1;  // every line ends with CR LF
+      console_raw(lines.substr(0, end));
+      file_raw(lines.substr(0, end));
+      lines.remove_prefix(end);
+    }
+    return;
+  }
+  if (bodies_to_console_) console_raw(lines);
+  file_raw(lines);
+}
+
 // A record that cannot be written whole must not pass for converted.
-void Output::to_console(std::string_view piece) {
+void Output::console_piece(std::string_view piece) {
   if (!console_open_) return;
   before_console();
   if (!console_.write(piece)) console_failed();
 }
 
-void Output::to_file(std::string_view piece) {
+void Output::file_piece(std::string_view piece) {
   if (file_ == nullptr) return;
   before_file();
   if (!file_->write(piece)) throw IoError{IoFailure::kFileWrite};
 }
 
-void Output::line_to_console(std::string_view line) {
+void Output::console_line(std::string_view line) {
   if (!console_open_) return;
   before_console();
   if (!console_.write_line(line)) console_failed();
 }
 
-void Output::line_to_file(std::string_view line) {
+void Output::file_line(std::string_view line) {
   if (file_ == nullptr) return;
   before_file();
   if (!file_->write_line(line)) throw IoError{IoFailure::kFileWrite};
 }
 
-void Output::raw_lines(std::string_view lines, bool to_console, bool to_file) {
-  to_console = to_console && console_open_;
-  to_file = to_file && file_ != nullptr;
-  if (one_file_ && to_console && to_file) {
-    while (!lines.empty()) {
-      const std::size_t end = lines.find('\n') + 1;  // every line ends with CR LF
-      raw_lines(lines.substr(0, end), true, false);
-      raw_lines(lines.substr(0, end), false, true);
-      lines.remove_prefix(end);
-    }
-    return;
-  }
-  if (to_console) {
-    before_console();
-    if (!console_.write_raw(lines)) console_failed();
-  }
-  if (to_file) {
-    before_file();
-    if (!file_->write_raw(lines)) throw IoError{IoFailure::kFileWrite};
-  }
+void Output::console_raw(std::string_view bytes) {
+  if (!console_open_) return;
+  before_console();
+  if (!console_.write_raw(bytes)) console_failed();
+}
+
+void Output::file_raw(std::string_view bytes) {
+  if (file_ == nullptr) return;
+  before_file();
+  if (!file_->write_raw(bytes)) throw IoError{IoFailure::kFileWrite};
 }
 
 void Output::before_console() {

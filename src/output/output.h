@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "output/run_options.h"
 #include "platform/io_failure.h"
 #include "platform/text_writer.h"
 
@@ -12,24 +13,34 @@ namespace tolvane {
 
 class Output {
  public:
-  // `file` is null when no output file is written.
-  Output(TextWriter& console, TextWriter* file) : console_(console), file_(file) {}
+  // `file` is null when no output file is written.  Where each kind of
+  // text goes is decided here, once, from the options: a record's header to
+  // the console with titles (-T, -A) and to the file with -F, its body to
+  // the console with -A and to the file with -F.
+  Output(TextWriter& console, TextWriter* file, const RunOptions& options);
 
   // Standard output and the output file are one file: the bytes collected
   // for one go out before anything goes to the other, so that the pieces
   // land in the order in which they were written.
   void set_one_file(bool on) { one_file_ = on; }
 
+  // Whether anyone gets headers, and bodies: nothing need be built or
+  // copied for nobody.
+  bool wants_headers() const { return headers_to_console_ || file_ != nullptr; }
+  bool wants_bodies() const { return bodies_to_console_ || file_ != nullptr; }
+
   // Each call adds one piece, up to its first NUL, to the current record.
-  void to_console(std::string_view piece);
-  void to_file(std::string_view piece);
-  // For a line of the log, with no NUL and no LF before its end.
-  void line_to_console(std::string_view line);
-  void line_to_file(std::string_view line);
-  // Lines of the log whose raw bytes are what goes out (CR LF ends), to
-  // the console, the file or both.  With one file behind both, each line
-  // goes to the console and then to the file, as a line at a time would.
-  void raw_lines(std::string_view lines, bool to_console, bool to_file);
+  void header(std::string_view piece);
+  void body(std::string_view piece);
+  // A line of the log, with no NUL and no LF before its end.
+  void body_line(std::string_view line);
+  // A header and the first piece of its body, the console's pair before
+  // the file's, as the announcements have always gone out.
+  void header_and_body(std::string_view header, std::string_view piece);
+  // Lines of the log whose raw bytes are what goes out (CR LF ends).  With
+  // one file behind both, each line goes to the console and then to the
+  // file, as a line at a time would.
+  void body_lines(std::string_view lines);
 
   // The pieces since the last end of a record form a whole record.
   void end_record();
@@ -43,6 +54,12 @@ class Output {
   void salvage(IoFailure failure) noexcept;
 
  private:
+  void console_piece(std::string_view piece);
+  void file_piece(std::string_view piece);
+  void console_line(std::string_view line);
+  void file_line(std::string_view line);
+  void console_raw(std::string_view bytes);
+  void file_raw(std::string_view bytes);
   void console_failed();
   // Before a piece for one destination: with one file behind both, the
   // other's bytes go out first.
@@ -50,7 +67,9 @@ class Output {
   void before_file();
 
   TextWriter& console_;
-  TextWriter* file_;
+  TextWriter* file_;  // null without -F
+  const bool headers_to_console_;
+  const bool bodies_to_console_;
   bool one_file_ = false;
   // Cleared when the console's reader went away during a run with -F: the
   // conversion goes on into the output file.

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "scan/handlers.h"
+#include "output/emitter.h"
+#include "scan/login_block.h"
 #include "scan/line_match.h"
 #include "text/literals.h"
 #include "text/print_format.h"
@@ -95,35 +96,6 @@ void date_announcement(MessageRecord& record, std::string_view line,
   }
 }
 
-// The title starts after the gap behind the date or notice number.
-std::string_view announcement_title(std::string_view line) {
-  int c = byte_at(line, 6);
-  std::size_t column = (c == 0x20 || c == 0x40) ? 7 : 6;
-  return column < line.size() ? line.substr(column) : std::string_view();
-}
-
-void write_announcement(Context& ctx, std::string_view line) {
-  const MessageRecord& r = ctx.record;
-  const RunOptions& options = ctx.options;
-  // The title runs to the end of the line's text, which is NUL-terminated.
-  std::string_view title = announcement_title(line);
-  // The announcement before, with its continuation lines, is whole now.
-  ctx.out.end_record();
-  print_format<lit::kAnnouncementFormat>(ctx.line, sizeof ctx.line,
-               {r.year, r.month, r.day, r.hour, r.minute, title.empty() ? "" : title.data()});
-  if (options.titles_to_console) ctx.out.to_console(ctx.line);
-  if (options.all_to_console) ctx.out.to_console(line);
-  if (options.write_file) {
-    ctx.out.to_file(ctx.line);
-    ctx.out.to_file(line);
-  }
-}
-
-void write_continuation(Context& ctx, std::string_view line) {
-  if (ctx.options.all_to_console) ctx.out.to_console(line);
-  if (ctx.options.write_file) ctx.out.to_file(line);
-}
-
 // Reads the lines after the password line again, as announcements, up to
 // the previous-login line.
 bool read_announcements(Context& ctx, const LoginTime& time) {
@@ -138,10 +110,10 @@ bool read_announcements(Context& ctx, const LoginTime& time) {
     }
     date_announcement(ctx.record, *line, time);
     if (ctx.record.month != 0) {
-      write_announcement(ctx, *line);
+      emit_announcement(ctx.out, ctx.record, *line);
       if (announcements < std::numeric_limits<std::uint32_t>::max()) ++announcements;
     } else if (announcements != 0) {
-      write_continuation(ctx, *line);
+      emit_announcement_line(ctx.out, *line);
     }
   }
 }
@@ -160,11 +132,7 @@ bool run_login_block(Context& ctx) {
   if (!read_login_time(ctx, time, time_ok)) return false;
   if (!time_ok) return true;
 
-  if (!ctx.options.virtual_format) {
-    if (ctx.options.all_to_console) ctx.out.to_console(lit::kAnnouncementSeparator);
-    if (ctx.options.write_file) ctx.out.to_file(lit::kAnnouncementSeparator);
-    ctx.out.end_record();
-  }
+  if (!ctx.options.virtual_format) emit_announcement_separator(ctx.out);
   seek_log(ctx.log, ctx.record.body_position);
   return read_announcements(ctx, time);
 }

@@ -6,7 +6,8 @@
 #include <limits>
 
 #include "output/emitter.h"
-#include "scan/handlers.h"
+#include "scan/emit_record.h"
+#include "scan/message_capture.h"
 #include "scan/line_match.h"
 #include "scan/reply_reference.h"
 #include "text/literals.h"

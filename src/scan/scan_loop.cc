@@ -2,8 +2,11 @@
 
 #include <cstring>
 
-#include "scan/handlers.h"
 #include "scan/line_match.h"
+#include "scan/login_block.h"
+#include "scan/message_capture.h"
+#include "scan/title_table.h"
+#include "scan/usage_statement.h"
 #include "text/literals.h"
 #include "text/scan_format.h"
 

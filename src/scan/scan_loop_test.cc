@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/run_options.h"
+#include "output/run_options.h"
 #include "output/output.h"
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
@@ -38,7 +38,7 @@ class Scan {
         reader_(source_),
         console_(console_sink_),
         file_(file_sink_),
-        output_(console_, options_.write_file ? &file_ : nullptr),
+        output_(console_, options_.write_file ? &file_ : nullptr, options_),
         ctx(options_, reader_, output_) {}
 
   Scan& run() {

@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "output/message_record.h"
 #include "platform/byte_source.h"
 
 namespace tolvane {
 
 // Reads of the scan loop, the login block and the corner menu take 81 bytes
-// of text and a NUL; the counting and copying of message lines 383 and a NUL.
+// of text and a NUL; the counting and copying of message lines take
+// kLongReadSize (output/message_record.h).
 inline constexpr std::size_t kScanReadSize = 82;
-inline constexpr std::size_t kLongReadSize = 384;
 
 // Which part of the service the user is in.
 enum class SectionMode : std::uint16_t { None, Mail, Corner, Login, Osl, Usage };

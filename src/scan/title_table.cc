@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "scan/handlers.h"
+#include "scan/title_table.h"
 #include "scan/line_match.h"
 #include "text/literals.h"
 

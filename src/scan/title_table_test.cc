@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "cli/run_options.h"
+#include "output/run_options.h"
 #include "output/output.h"
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
 #include "scan/context.h"
-#include "scan/handlers.h"
+#include "scan/title_table.h"
 #include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
 
@@ -146,7 +146,7 @@ class Scan {
         source_(log_),
         reader_(source_),
         console_(console_sink_),
-        output_(console_, nullptr),
+        output_(console_, nullptr, options_),
         ctx(options_, reader_, output_) {}
 
   void run() { run_scan(ctx); }
@@ -209,8 +209,8 @@ TEST(TitleTableTest, ReturnsTheLineThatEndsTheMenu) {
   LineReader reader(source);
   MemorySink sink;
   TextWriter console(sink);
-  Output output(console, nullptr);
   RunOptions options;
+  Output output(console, nullptr, options);
   Context ctx(options, reader, output);
   std::string_view first = read_line(reader, ctx.line, kScanReadSize).value();
   ctx.state.highest_title = 7;

@@ -4,7 +4,8 @@
 #include <limits>
 
 #include "output/emitter.h"
-#include "scan/handlers.h"
+#include "scan/emit_record.h"
+#include "scan/usage_statement.h"
 #include "scan/line_match.h"
 #include "text/literals.h"
 #include "text/scan_format.h"
@@ -48,7 +49,27 @@ bool is_statement_end(std::string_view line) {
   return byte_at(line, 0) == '~' || begins_with(line, lit::kUserInfoMark);
 }
 
+// The statement's first two lines go out whole; of the rest only those
+// that begin with a space, the lines of its table.
+bool keep_statement_line(std::int32_t index, std::string_view line) {
+  return index < 2 || byte_at(line, 0) == ' ';
+}
+
+// Columns where a line that opens a new block of the statement has "(" or
+// "L"; such a line gets an empty line in front of it.  Single bytes: the
+// second byte of a two-byte character counts too.
+constexpr std::size_t kBlockParenColumn = 31;
+constexpr std::size_t kBlockParenColumnShort = 21;
+constexpr std::size_t kBlockLetterColumn = 9;
+
+bool opens_statement_block(std::string_view line) {
+  return byte_at(line, kBlockParenColumn) == '(' || byte_at(line, kBlockParenColumnShort) == '(' ||
+         byte_at(line, kBlockLetterColumn) == 'L';
+}
+
 }  // namespace
+
+const BodyRules kUsageBodyRules = {keep_statement_line, opens_statement_block};
 
 bool capture_usage_statement(Context& ctx, std::string_view usage_line) {
   ScanState& state = ctx.state;

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "cli/run.h"
-#include "cli/run_options.h"
+#include "output/run_options.h"
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
 #include "platform/text_writer.h"

@@ -8,13 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "cli/run_options.h"
+#include "output/run_options.h"
 #include "output/output.h"
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
 #include "scan/context.h"
+#include "scan/emit_record.h"
 #include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
 
@@ -65,7 +66,7 @@ struct Harness {
         reader(source),
         console(console_sink),
         file(file_sink),
-        out(console, &file),
+        out(console, &file, options),
         ctx(options, reader, out) {}
 
   void scan() { run_scan(ctx); }

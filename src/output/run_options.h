@@ -1,6 +1,6 @@
 // The run's options, set from the command line and read-only afterwards.
-#ifndef TOLVANE_CLI_RUN_OPTIONS_H_
-#define TOLVANE_CLI_RUN_OPTIONS_H_
+#ifndef TOLVANE_OUTPUT_RUN_OPTIONS_H_
+#define TOLVANE_OUTPUT_RUN_OPTIONS_H_
 
 namespace tolvane {
 
@@ -14,4 +14,4 @@ struct RunOptions {
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_CLI_RUN_OPTIONS_H_
+#endif  // TOLVANE_OUTPUT_RUN_OPTIONS_H_

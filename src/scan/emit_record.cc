@@ -1,0 +1,18 @@
+#include "scan/emit_record.h"
+
+#include "scan/usage_statement.h"
+
+namespace tolvane {
+
+Layout layout_for(const Context& ctx) {
+  if (ctx.options.virtual_format) return Layout::kVirtual;
+  return ctx.state.section_mode == SectionMode::Mail ? Layout::kMail : Layout::kBoard;
+}
+
+void emit_record(Context& ctx) {
+  const BodyRules* rules =
+      ctx.state.section_mode == SectionMode::Usage ? &kUsageBodyRules : nullptr;
+  emit_record(ctx.out, ctx.record, layout_for(ctx), ctx.log, rules);
+}
+
+}  // namespace tolvane
