@@ -16,8 +16,16 @@ namespace tolvane {
 inline constexpr std::size_t kLongReadSize = 384;
 
 struct MessageRecord {
-  // The texts are C strings owned by the scanner (its line buffers and the
-  // title table) or constants; they stay put until the header is built.
+  // The texts are C strings owned by the scanner, or constants, and stay
+  // put until the header is built (they are read nowhere after it):
+  //  - kind: a constant;
+  //  - corner_name: an entry of the title table, until the corner menu is
+  //    read again, or a constant;
+  //  - sender, extra, title of a message: the scan's copy of the header
+  //    line (ScanState::header_line, cut in place), or a constant;
+  //  - sender and extra of a usage statement: the shared line buffer (cut
+  //    in place), its title: the copy of the statement's first line
+  //    (Context::statement_line).
   const char* kind = "";
   std::int16_t corner_number = 0;
   const char* corner_name = "";

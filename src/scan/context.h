@@ -23,7 +23,11 @@ struct Context {
   TitleTable titles;
   // The shared line buffer: the scan loop, the login block, the corner
   // menu and the captures of messages and usage statements read into it.
+  // A usage statement's sender and extra text point into it, cut in place.
   char line[kLongReadSize] = {};
+  // The whole first line of the last usage statement, which its title
+  // points into.
+  char statement_line[kScanReadSize] = {};
 };
 
 }  // namespace tolvane

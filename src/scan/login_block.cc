@@ -100,11 +100,15 @@ void date_announcement(MessageRecord& record, std::string_view line,
 // the previous-login line.
 bool read_announcements(Context& ctx, const LoginTime& time) {
   std::uint32_t announcements = 0;
+  char buffer[kScanReadSize];
   for (;;) {
-    std::optional<std::string_view> line =
-        read_line(ctx.log, ctx.state.header_line, kScanReadSize);
-    if (!line) return false;
+    std::optional<std::string_view> line = read_line(ctx.log, buffer, kScanReadSize);
+    if (!line) {
+      ctx.state.keep_header_line(buffer);  // empty at the end of the log
+      return false;
+    }
     if (begins_with(*line, lit::kPreviousLoginLine)) {
+      ctx.state.keep_header_line(buffer);
       ctx.out.end_record();
       return true;
     }
@@ -120,21 +124,21 @@ bool read_announcements(Context& ctx, const LoginTime& time) {
 
 }  // namespace
 
-bool run_login_block(Context& ctx) {
+ScreenResult run_login_block(Context& ctx, std::string_view&) {
   bool complete = false;
-  if (!read_login_screen(ctx, complete)) return false;
-  if (!complete) return true;
+  if (!read_login_screen(ctx, complete)) return ScreenResult::kEndOfLog;
+  if (!complete) return ScreenResult::kHandled;
 
   ctx.state.section_mode = SectionMode::Login;
   ctx.record.body_position = ctx.log.tell();
   LoginTime time{};
   bool time_ok = false;
-  if (!read_login_time(ctx, time, time_ok)) return false;
-  if (!time_ok) return true;
+  if (!read_login_time(ctx, time, time_ok)) return ScreenResult::kEndOfLog;
+  if (!time_ok) return ScreenResult::kHandled;
 
   if (!ctx.options.virtual_format) emit_announcement_separator(ctx.out);
   seek_log(ctx.log, ctx.record.body_position);
-  return read_announcements(ctx, time);
+  return read_announcements(ctx, time) ? ScreenResult::kHandled : ScreenResult::kEndOfLog;
 }
 
 }  // namespace tolvane

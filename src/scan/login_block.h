@@ -3,13 +3,15 @@
 #ifndef TOLVANE_SCAN_LOGIN_BLOCK_H_
 #define TOLVANE_SCAN_LOGIN_BLOCK_H_
 
+#include <string_view>
+
 #include "scan/context.h"
+#include "scan/screen.h"
 
 namespace tolvane {
 
-// Called with the login mark just read.  Returns false when it met the end
-// of the log.
-bool run_login_block(Context& ctx);
+// Called with the login mark just read as `line`.
+ScreenResult run_login_block(Context& ctx, std::string_view& line);
 
 }  // namespace tolvane
 

@@ -106,13 +106,17 @@ void resolve_corner(Context& ctx) {
   }
 }
 
+// The count of a message starts with the header line and the empty line
+// that completed it, both read before the count begins.
+constexpr std::int32_t kHeaderLineCount = 2;
+
 // Counts the message's lines up to its terminator and writes the record.
-bool count_and_emit(Context& ctx) {
+ScreenResult count_and_emit(Context& ctx) {
   MessageRecord& record = ctx.record;
-  record.line_count = 2;
+  record.line_count = kHeaderLineCount;
   // Counted in a local, which the reads cannot be taken to change, and
   // stored into the record for emit_record.
-  std::int32_t line_count = 2;
+  std::int32_t line_count = kHeaderLineCount;
   std::int32_t counted = 0;
   for (;;) {
     if (counted > 0) {
@@ -127,13 +131,13 @@ bool count_and_emit(Context& ctx) {
     if (!line) {
       record.line_count = line_count;
       emit_record(ctx);
-      return false;
+      return ScreenResult::kEndOfLog;
     }
-    if (counted == 0 && refuses_message(*line)) return true;
+    if (counted == 0 && refuses_message(*line)) return ScreenResult::kHandled;
     if (is_terminator(*line)) {
       record.line_count = line_count;
       if (counted > 0) emit_record(ctx);
-      return true;
+      return ScreenResult::kHandled;
     }
     if (line_count < std::numeric_limits<std::int32_t>::max()) {
       ++line_count;
@@ -142,66 +146,88 @@ bool count_and_emit(Context& ctx) {
   }
 }
 
+// The number and date at the start of the header line, each field stored
+// as far as it converts; gives the number, held whole (32 bits: a shown
+// 70000 stays 70000).  `stamp` holds the line's fields when it has the
+// usual shape, else it is null and the line is scanned.
+std::int32_t read_number_and_date(MessageRecord& record, const HeaderLine& header,
+                                  const std::int32_t* stamp) {
+  std::int32_t values[4] = {0, record.year, record.month, record.day};
+  int converted = 4;
+  if (stamp != nullptr) {
+    std::copy(stamp, stamp + 4, values);
+  } else {
+    converted = scan_ints(header.text, kNumberAndDateFormat, values, 4);
+  }
+  if (converted >= 2) record.year = static_cast<std::int16_t>(values[1]);
+  if (converted >= 3) record.month = static_cast<std::int16_t>(values[2]);
+  if (converted >= 4) record.day = static_cast<std::int16_t>(values[3]);
+  return converted >= 1 ? values[0] : 0;
+}
+
+// A file-library entry: no time on its line, the sender further left and
+// the file-size column as the extra text.  Gives the sender.
+const char* fill_file_entry(MessageRecord& record, HeaderLine& header) {
+  record.kind = lit::kKindOsl.data();
+  record.hour = record.minute = record.second = 0;
+  header.cut(kSenderCut);
+  header.cut(kFileSenderCut);
+  record.extra = header.at(kSenderColumn);
+  return header.at(kFileSenderColumn);
+}
+
+// Mail: its number is a stamp of its date and time, and it is in no corner.
+void fill_mail(ScanState& state, MessageRecord& record) {
+  record.kind = lit::kKindMail.data();
+  state.selected_corner = 0;
+  // The hour and minute are still those of the header test, from this very
+  // line, before the time is read again.
+  record.message_number = mail_stamp(record);
+}
+
+// Mail, a corner message, or a header shown in any other section: the time
+// and the sender.  Gives the sender.
+const char* fill_message(ScanState& state, MessageRecord& record, HeaderLine& header,
+                         const std::int32_t* stamp) {
+  if (state.section_mode == SectionMode::Mail) {
+    fill_mail(state, record);
+  } else {
+    record.kind = lit::kKindBoard.data();
+  }
+  if (stamp != nullptr) {
+    record.hour = static_cast<std::int16_t>(stamp[4]);
+    record.minute = static_cast<std::int16_t>(stamp[5]);
+    record.second = static_cast<std::int16_t>(stamp[6]);
+  } else {
+    read_time(record, header);
+  }
+  header.cut(kSenderCut);
+  record.extra = lit::kSingleSpace.data();
+  return header.at(kSenderColumn);
+}
+
 }  // namespace
 
-bool capture_message(Context& ctx) {
+ScreenResult capture_message(Context& ctx, std::string_view&) {
   ScanState& state = ctx.state;
   MessageRecord& record = ctx.record;
   HeaderLine header{state.header_line, std::strlen(state.header_line)};
 
   // A header line of the usual shape gives its seven numbers at once; the
-  // scans below then find the same.
-  std::int32_t stamp[7];
-  const bool standard = read_standard_stamp(std::string_view(header.text, header.length), stamp);
-
-  // The number is held whole (32 bits): a shown 70000 stays 70000.
-  std::int32_t values[4] = {0, record.year, record.month, record.day};
-  int converted = 4;
-  if (standard) {
-    std::copy(stamp, stamp + 4, values);
-  } else {
-    converted = scan_ints(header.text, kNumberAndDateFormat, values, 4);
-  }
-  std::int32_t number = converted >= 1 ? values[0] : 0;
-  if (converted >= 2) record.year = static_cast<std::int16_t>(values[1]);
-  if (converted >= 3) record.month = static_cast<std::int16_t>(values[2]);
-  if (converted >= 4) record.day = static_cast<std::int16_t>(values[3]);
+  // scans then find the same.
+  std::int32_t fields[7];
+  const std::int32_t* stamp =
+      read_standard_stamp(std::string_view(header.text, header.length), fields) ? fields : nullptr;
+  const std::int32_t number = read_number_and_date(record, header, stamp);
   record.message_number = number;
-
-  const char* sender;
-  if (state.section_mode == SectionMode::Osl) {
-    record.kind = lit::kKindOsl.data();
-    record.hour = record.minute = record.second = 0;
-    header.cut(kSenderCut);
-    header.cut(kFileSenderCut);
-    sender = header.at(kFileSenderColumn);
-    record.extra = header.at(kSenderColumn);
-  } else {
-    if (state.section_mode == SectionMode::Mail) {
-      record.kind = lit::kKindMail.data();
-      state.selected_corner = 0;
-      // The hour and minute are still those of the header test, from this
-      // very line, before the time is read again below.
-      record.message_number = mail_stamp(record);
-    } else {
-      record.kind = lit::kKindBoard.data();
-    }
-    if (standard) {
-      record.hour = static_cast<std::int16_t>(stamp[4]);
-      record.minute = static_cast<std::int16_t>(stamp[5]);
-      record.second = static_cast<std::int16_t>(stamp[6]);
-    } else {
-      read_time(record, header);
-    }
-    header.cut(kSenderCut);
-    sender = header.at(kSenderColumn);
-    record.extra = lit::kSingleSpace.data();
-  }
+  const SectionMode mode = state.section_mode;
+  const char* sender = mode == SectionMode::Osl ? fill_file_entry(record, header)
+                                                : fill_message(state, record, header, stamp);
   const char* title = header.at(kTitleColumn);
-
-  SectionMode mode = state.section_mode;
+  // Fields are stored from any header line; only displayed mail, corner
+  // messages and file-library entries become records.
   if (mode != SectionMode::Mail && mode != SectionMode::Corner && mode != SectionMode::Osl) {
-    return true;
+    return ScreenResult::kHandled;
   }
   record.sender = sender;
   resolve_corner(ctx);

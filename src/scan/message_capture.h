@@ -3,13 +3,18 @@
 #ifndef TOLVANE_SCAN_MESSAGE_CAPTURE_H_
 #define TOLVANE_SCAN_MESSAGE_CAPTURE_H_
 
+#include <string_view>
+
 #include "scan/context.h"
+#include "scan/screen.h"
 
 namespace tolvane {
 
 // Called when the scan loop has just completed a displayed message's
-// header.  Returns false when it met the end of the log.
-bool capture_message(Context& ctx);
+// header with `line`, the empty line after it.  The record is written
+// when the message was displayed in full; after a copied body the read
+// position stands before the message's last line (see emit_record).
+ScreenResult capture_message(Context& ctx, std::string_view& line);
 
 }  // namespace tolvane
 

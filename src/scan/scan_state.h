@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "output/message_record.h"
 #include "platform/byte_source.h"
@@ -27,8 +29,18 @@ struct ScanState {
   std::int16_t selected_corner = 0;  // typed at the selection prompt
   std::uint16_t highest_title = 0;   // 0: the title table is not valid
   bool header_ok = false;
-  char header_line[kScanReadSize] = {};  // the last message header line
+  // The copy of the last line that passed the message-header test, which
+  // the message capture reads its fields from and cuts in place.  A login
+  // or a usage statement shown before the header is completed leaves its
+  // last line here instead, as the capture has always found it then.
+  char header_line[kScanReadSize] = {};
   Position line_mark = 0;  // where the line just read by the loop begins
+
+  // Copies `text` (at most 81 bytes) into header_line, NUL-terminated.
+  void keep_header_line(std::string_view text) {
+    std::memcpy(header_line, text.data(), text.size());
+    header_line[text.size()] = '\0';
+  }
 };
 
 // The corner names of the corner menu: entry k names corner k + 1.

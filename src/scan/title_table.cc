@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "scan/title_table.h"
 #include "scan/line_match.h"
 #include "text/literals.h"
 
@@ -78,19 +77,17 @@ void parse_menu_line(char* line, std::size_t length, TitleTable& titles,
   }
 }
 
-std::optional<std::string_view> read_title_table(Context& ctx,
-                                                 std::string_view first_line) {
+ScreenResult read_title_table(Context& ctx, std::string_view& line) {
   for (auto& entry : ctx.titles.entries) entry[0] = '\0';
   ctx.state.highest_title = 0;
-  std::string_view line = first_line;
   for (;;) {
-    if (has_at(line, 4, lit::kFullWidthFullStop)) {
+    if (has_at(line, kMenuStopColumn, lit::kFullWidthFullStop)) {
       parse_menu_line(ctx.line, line.size(), ctx.titles, ctx.state.highest_title);
     }
     std::optional<std::string_view> next = read_line(ctx.log, ctx.line, kScanReadSize);
-    if (!next) return std::nullopt;
-    if (is_empty_line(*next)) return next;
+    if (!next) return ScreenResult::kEndOfLog;
     line = *next;
+    if (is_empty_line(line)) return ScreenResult::kGoOn;
   }
 }
 

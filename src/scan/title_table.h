@@ -9,8 +9,14 @@
 
 #include "scan/context.h"
 #include "scan/scan_state.h"
+#include "scan/screen.h"
 
 namespace tolvane {
+
+// The menu opens with a line that has "１．" at column 2; its lines with a
+// corner have "．" at column 4.
+inline constexpr std::size_t kMenuStartColumn = 2;
+inline constexpr std::size_t kMenuStopColumn = 4;
 
 // Parses a menu line ("．" at columns 4 and 5) of `length` bytes in place:
 // the parse writes NUL bytes into `line`.  Stores the one or two corner
@@ -18,11 +24,11 @@ namespace tolvane {
 void parse_menu_line(char* line, std::size_t length, TitleTable& titles,
                      std::uint16_t& highest_title);
 
-// The corner menu, starting with the line in ctx.line.  Returns the empty
-// line that ended the menu (left in ctx.line), or nothing at the end of
-// the log.
-std::optional<std::string_view> read_title_table(Context& ctx,
-                                                 std::string_view first_line);
+// The corner menu, starting with `line`, its first line, copied into
+// ctx.line.  Reads the menu into the title table up to the empty line that
+// ends it, which it leaves in ctx.line and in `line` for the scan loop to
+// test (kGoOn); kEndOfLog when the log ends first.
+ScreenResult read_title_table(Context& ctx, std::string_view& line);
 
 }  // namespace tolvane
 

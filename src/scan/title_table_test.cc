@@ -215,10 +215,10 @@ TEST(TitleTableTest, ReturnsTheLineThatEndsTheMenu) {
   std::string_view first = read_line(reader, ctx.line, kScanReadSize).value();
   ctx.state.highest_title = 7;
   ctx.state.line_mark = 0;
-  const auto end = read_title_table(ctx, first);
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, "\r\n");  // a lone CR stays a data byte, the CR LF is a LF
-  EXPECT_EQ(end->data(), ctx.line);
+  std::string_view end = first;
+  ASSERT_EQ(read_title_table(ctx, end), ScreenResult::kGoOn);
+  EXPECT_EQ(end, "\r\n");  // a lone CR stays a data byte, the CR LF is a LF
+  EXPECT_EQ(end.data(), ctx.line);
   EXPECT_EQ(ctx.state.highest_title, 2);
   EXPECT_EQ(ctx.state.line_mark, 0);
   EXPECT_EQ(read_line(reader, ctx.line, kScanReadSize).value(), "next\n");

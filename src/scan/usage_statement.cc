@@ -19,6 +19,10 @@ constexpr std::size_t kSenderColumn = 18;
 constexpr std::size_t kSenderCut = 26;
 constexpr std::size_t kExtraColumn = 28;
 constexpr std::size_t kTitleColumn = 3;
+// The count of a statement starts with its usage line and the one line
+// that emit_record takes off again: the lines after the usage line, up to
+// the terminator, are each added, and all of them are copied.
+constexpr std::int32_t kStatementStartCount = 2;
 
 bool read_statement_date(MessageRecord& record, std::string_view line) {
   if (line.size() <= kDateColumn) return false;
@@ -71,45 +75,49 @@ bool opens_statement_block(std::string_view line) {
 
 const BodyRules kUsageBodyRules = {keep_statement_line, opens_statement_block};
 
-bool capture_usage_statement(Context& ctx, std::string_view usage_line) {
+ScreenResult capture_usage_statement(Context& ctx, std::string_view& line) {
+  const std::string_view usage_line = line;
   ScanState& state = ctx.state;
   MessageRecord& record = ctx.record;
   state.section_mode = SectionMode::Usage;
-  if (!read_statement_date(record, usage_line)) return true;
+  if (!read_statement_date(record, usage_line)) return ScreenResult::kHandled;
 
-  std::memcpy(state.header_line, usage_line.data(), usage_line.size());
-  state.header_line[usage_line.size()] = '\0';
-  char* line = ctx.line;
+  // The title is taken from a whole copy of the line, before the line
+  // itself is cut for the sender and the extra column.
+  std::memcpy(ctx.statement_line, usage_line.data(), usage_line.size());
+  ctx.statement_line[usage_line.size()] = '\0';
+  state.keep_header_line(usage_line);
+  char* const cut_line = ctx.line;
   const std::size_t length = usage_line.size();  // at least 58: the date is there
-  line[kSenderCut] = '\0';
-  cut_extra(line, length);
+  cut_line[kSenderCut] = '\0';
+  cut_extra(cut_line, length);
 
   record.kind = lit::kKindInfo.data();
   record.corner_number = 0;
   record.corner_name = lit::kCornerNameUsage.data();
-  record.sender = line + kSenderColumn;
-  record.extra = line + kExtraColumn;
+  record.sender = cut_line + kSenderColumn;
+  record.extra = cut_line + kExtraColumn;
   record.message_number = 1;
   record.reply_to = 0;
-  record.title = state.header_line + kTitleColumn;
+  record.title = ctx.statement_line + kTitleColumn;
   record.body_position = state.line_mark;
 
   // Every line up to the terminator belongs to the statement.  The count
   // makes emit_record re-read the usage line and all of them; the copy's
   // own rules then pick the lines to write.
   char count_buffer[kLongReadSize];
-  record.line_count = 2;
+  record.line_count = kStatementStartCount;
   for (;;) {
     std::optional<std::string_view> next = read_line(ctx.log, count_buffer, kLongReadSize);
     if (!next) {
       emit_record(ctx);
-      return false;
+      return ScreenResult::kEndOfLog;
     }
     if (is_statement_end(*next)) break;
     if (record.line_count < std::numeric_limits<std::int32_t>::max()) ++record.line_count;
   }
   emit_record(ctx);
-  return true;
+  return ScreenResult::kHandled;
 }
 
 }  // namespace tolvane

@@ -7,12 +7,13 @@
 
 #include "output/emitter.h"
 #include "scan/context.h"
+#include "scan/screen.h"
 
 namespace tolvane {
 
 // A usage statement, written as one record.  Called with the usage line
-// just read into ctx.line.
-bool capture_usage_statement(Context& ctx, std::string_view usage_line);
+// just read, copied into ctx.line, as `line`.
+ScreenResult capture_usage_statement(Context& ctx, std::string_view& line);
 
 // Which of the statement's lines its record writes, and which open a
 // block of it.
