@@ -28,7 +28,7 @@ std::string with_name(std::string_view message, const std::string& name) {
 #if defined(_WIN32)
 constexpr SlashPathTest kSlashPathIsLog = nullptr;
 #else
-constexpr SlashPathTest kSlashPathIsLog = names_existing_file;
+constexpr SlashPathTest kSlashPathIsLog = slash_argument_is_path;
 #endif
 
 // The console of a run: a refused write ends the run with a message on
