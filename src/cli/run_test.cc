@@ -329,7 +329,7 @@ TEST_F(RunTest, AbsolutePathAndSlashOptions) {
 // a relative path; "/A" and "/F" beside it are options.
 TEST_F(RunTest, SlashArgumentIsAlwaysAnOptionOnWindows) {
 #if !defined(_WIN32)
-  GTEST_SKIP() << "on POSIX an existing absolute path is the log (AbsolutePathAndSlashOptions)";
+  GTEST_SKIP() << "on POSIX an absolute path can be the log (AbsolutePathAndSlashOptions)";
 #else
   write_file("day1.log", message_log());
   // The log by its path from the root of the current drive, which holds it.
