@@ -42,8 +42,8 @@ for attempt in 1 2 3; do
   esac
   if ((attempt < 3)); then
     said=$(head -c 200 -- "$scratch/stderr" | head -n 1)
-    note="emulator_retry.sh: ${emulator[0]##*/} ended '$*' with status $status${said:+ ($said)}"
-    note+=", start $attempt of 3; starting it again"
+    note="emulator_retry.sh: '$*' ended with status $status${said:+ ($said)} under the"
+    note+=" emulator, start $attempt of 3; starting it again"
     if [[ -n ${EMULATOR_RETRY_LOG:-} ]]; then
       echo "$note" >>"$EMULATOR_RETRY_LOG"
     else
