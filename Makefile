@@ -1,7 +1,7 @@
 # A thin front to the CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test build clean package
+.PHONY: demo test test-asan test-release build clean package
 
 build:
 	cmake --preset release
@@ -10,13 +10,20 @@ build:
 demo: build
 	./build/release/tolvane examples/sample.log
 
+# The sanitizer build, then the release build; each can be run alone.
+# The asan configuration stops at once when GoogleTest is missing.  After
+# each run, every skipped test is listed with its reason, which ctest
+# itself does not show.
 test:
-	cmake --preset asan
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
-	ctest --preset release -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-release
+
+test-asan test-release: test-%:
+	cmake --preset $*
+	cmake --build --preset $* -j $(JOBS)
+	rm -f build/$*/ctest-results.xml
+	ctest --preset $* -j $(JOBS) --output-junit ctest-results.xml; \
+	  status=$$?; bash tests/report_skipped.sh build/$*/ctest-results.xml; exit $$status
 
 # The Debian package, build/release/tolvane_1.0.0_<arch>.deb.
 package: build

@@ -3,45 +3,71 @@
 # mingw-w64 (CMake preset windows) and run the whole test suite under wine.
 # Installs what is missing first.  When the Linux release build is there
 # (build/release/tolvane, made by `make test`), the Windows program's output
-# is also compared with it, byte for byte, on every capture.
+# is also compared with it, byte for byte, on every capture.  Its phases
+# are announced and timed (.ci/phase.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source .ci/phase.sh
 
 # cmake and make build; the posix-threads mingw-w64 compilers (C for
 # GoogleTest's own project files); wine64 runs the programs; googletest is
 # Debian's source package, built for Windows here.
 packages=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_packages() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    local SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "all installed: ${packages[*]}"
+  fi
+}
 
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-reference=()
-if [ -x build/release/tolvane ]; then
-  reference=(-DTOLVANE_REFERENCE_BINARY="$PWD/build/release/tolvane")
-fi
-cmake --preset windows "${reference[@]}"
+build() {
+  local reference=()
+  if [ -x build/release/tolvane ]; then
+    reference=(-DTOLVANE_REFERENCE_BINARY="$PWD/build/release/tolvane")
+  fi
+  cmake --preset windows "${reference[@]}"
 
-# The build tree's own wine prefix, set up once before anything runs in it
-# (the test discovery after the link is the first run).
-prefix=$PWD/build/windows/wine-prefix
-if [ ! -f "$prefix/system.reg" ]; then
-  echo "setting up the wine prefix $prefix"
-  WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init
-  WINEPREFIX=$prefix wineserver --wait
-fi
+  # The build tree's own wine prefix, set up once before anything runs in
+  # it (the test discovery after the link is the first run).
+  local prefix=$PWD/build/windows/wine-prefix
+  if [ ! -f "$prefix/system.reg" ]; then
+    echo "setting up the wine prefix $prefix"
+    WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init
+    WINEPREFIX=$prefix wineserver --wait
+  fi
 
-cmake --build --preset windows -j "$JOBS"
+  cmake --build --preset windows -j "$JOBS"
+}
+
 # wine now and then fails a start on its own: the scripts that run the
-# program thousands of times retry such runs (tests/emulator_retry.sh),
-# and a unit test that fails is run again, up to three times.
-ctest --preset windows -j "$JOBS" --repeat until-pass:3
+# program thousands of times retry such runs (tests/emulator_retry.sh,
+# which notes each retry in build/windows/emulator-retries.log, listed
+# here after the run), and a unit test that fails is run again, up to
+# three times.
+run_tests() {
+  local retries=build/windows/emulator-retries.log status=0
+  rm -f -- "$retries" build/windows/ctest-results.xml
+  ctest --preset windows -j "$JOBS" --repeat until-pass:3 \
+    --output-junit ctest-results.xml || status=$?
+  bash tests/report_skipped.sh build/windows/ctest-results.xml
+  if [ -s "$retries" ]; then
+    echo "wine failed $(wc -l <"$retries") start(s) on its own; each was made again:"
+    sed 's/^/  /' -- "$retries"
+  fi
+  return "$status"
+}
+
+phase "windows: install" install_packages
+phase "windows: build" build
+phase "windows: tests under wine" run_tests

@@ -31,12 +31,48 @@ during sessions on the J&P HOTLINE bulletin-board service and writes every
 message shown in full (mail, discussion-corner messages, file-library
 entries, the usage statement, login announcements) as a record in the
 PC-VAN log format or the VUEBOX virtual format, so that old captures can
-be read in log viewers. Output is Shift JIS with CR LF line ends; read it
-on a UTF-8 terminal through iconv or nkf.")
+be read in log viewers. Output is Shift JIS with CR LF line ends, and
+converted for a UTF-8 terminal; iconv or nkf convert the output files.")
   # Dependencies on libc6 and libstdc++6 computed by dpkg-shlibdeps
   # (package dpkg-dev).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "nkf")
+endif()
+
+# The licence, which is MIT's: LICENSE itself in the Windows zip; on other
+# systems, in the documentation directory, the copyright file in Debian's
+# machine-readable format (where this licence is named Expat) and the
+# changelog that a native Debian package carries.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+else()
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE tolvane_licence)
+  string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" tolvane_copyright "${tolvane_licence}")
+  set(tolvane_copyright ${CMAKE_MATCH_1})
+  # The licence text proper, each line indented by one space and each
+  # empty line written as " .", as the format wants.
+  string(FIND "${tolvane_licence}" "Permission is hereby granted" tolvane_at)
+  string(SUBSTRING "${tolvane_licence}" ${tolvane_at} -1 tolvane_licence)
+  string(STRIP "${tolvane_licence}" tolvane_licence)
+  string(REPLACE "\n\n" "\n.\n" tolvane_licence "${tolvane_licence}")
+  string(REPLACE "\n" "\n " tolvane_licence " ${tolvane_licence}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+  if(TOLVANE_GZIP)
+    add_custom_command(
+      OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+      COMMAND ${TOLVANE_GZIP} -9 -n -k -f ${PROJECT_BINARY_DIR}/changelog
+      DEPENDS ${PROJECT_BINARY_DIR}/changelog
+      COMMENT "Compressing the changelog"
+      VERBATIM)
+    add_custom_target(changelog_gz ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  else()
+    install(FILES ${PROJECT_BINARY_DIR}/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
 endif()
 
 include(CPack)

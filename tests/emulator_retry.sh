@@ -11,6 +11,11 @@
 # again, up to three times in all.  tolvane never reads its standard
 # input, so the runs get /dev/null.  A program that really fails the same
 # way every time still fails.
+#
+# Each start that is made again is noted in one line, appended to the file
+# that EMULATOR_RETRY_LOG names (the tests set it: the program's own
+# standard error is compared by the scripts that run it), or else written
+# to standard error.
 set -u
 
 emulator=()
@@ -36,6 +41,14 @@ for attempt in 1 2 3; do
     0 | 255) break ;;
   esac
   if ((attempt < 3)); then
+    said=$(head -c 200 -- "$scratch/stderr" | head -n 1)
+    note="emulator_retry.sh: '$*' ended with status $status${said:+ ($said)} under the"
+    note+=" emulator, start $attempt of 3; starting it again"
+    if [[ -n ${EMULATOR_RETRY_LOG:-} ]]; then
+      echo "$note" >>"$EMULATOR_RETRY_LOG"
+    else
+      echo "$note" >&2
+    fi
     find . -mindepth 1 -delete
     cp -a -- "$scratch/before/." .
   fi

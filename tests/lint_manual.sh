@@ -48,7 +48,7 @@ if command -v mandoc >/dev/null; then
   fi
 fi
 if ((linters == 0)); then
-  echo "neither groff nor mandoc is installed: skipped"
+  echo "skipped: neither groff nor mandoc is installed (package groff-base or mandoc)"
   exit 77
 fi
 

@@ -1,31 +1,41 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree and checks it:
 #   bash package_test.sh <build-dir> <tolvane-binary> <sample capture>
-#                        <tolvane.1> [<cpack>]
+#                        <tolvane.1> <LICENSE> [<cpack>]
 #
 # The package is made by CPack into a scratch directory (the build tree is
-# left as it is), its metadata and contents are checked, it is unpacked
-# into a scratch root with dpkg -x, and the installed program is run on the
-# sample capture with several option sets: console output, output files and
-# exit statuses must be those of the build tree's program, byte for byte.
+# left as it is), its metadata and contents are checked (the copyright
+# file against LICENSE), lintian checks it when it is installed, it is
+# unpacked into a scratch root with dpkg -x, and the installed program is
+# run on the sample capture with several option sets: console output,
+# output files and exit statuses must be those of the build tree's
+# program, byte for byte.
+#
+# lintian may report one error only: the placeholder maintainer address
+# that the build sets unless TOLVANE_PACKAGE_MAINTAINER names a real one
+# (in the Maintainer field and the changelog).
 #
 # Exit status 77 (skipped) when dpkg-deb or dpkg-shlibdeps is missing.
 set -u
 export LC_ALL=C
 
-if (($# < 4 || $# > 5)); then
-  echo "usage: $0 <build-dir> <tolvane-binary> <sample capture> <tolvane.1> [<cpack>]" >&2
+if (($# < 5 || $# > 6)); then
+  echo "usage: $0 <build-dir> <tolvane-binary> <sample capture> <tolvane.1> <LICENSE> [<cpack>]" >&2
   exit 2
 fi
 build=$(realpath -e -- "$1") || exit 2
 binary=$(realpath -e -- "$2") || exit 2
 sample=$(realpath -e -- "$3") || exit 2
 page=$(realpath -e -- "$4") || exit 2
-cpack=${5:-cpack}
+licence=$(realpath -e -- "$5") || exit 2
+cpack=${6:-cpack}
+
+# The address that the build puts in when no maintainer is configured.
+placeholder_address=tolvane@localhost
 
 for tool in dpkg-deb dpkg-shlibdeps "$cpack"; do
   if ! command -v "$tool" >/dev/null; then
-    echo "$tool is not installed (package dpkg-dev): skipped"
+    echo "skipped: $tool is not installed (package dpkg-dev)"
     exit 77
   fi
 done
@@ -81,13 +91,16 @@ if objdump -p "$binary" 2>/dev/null | grep -q 'NEEDED.*libstdc++'; then
   [[ $depends == *"libstdc++6 (>="* ]] || fail "Depends lacks libstdc++6: $depends"
 fi
 
-# ---- Contents: the program and its manual page, nothing else ----
+# ---- Contents: the program, its manual page, copyright and changelog ----
 
 dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k3 >"$scratch/contents"
 files=$(awk '$1 !~ /^d/ { print $3 }' "$scratch/contents")
-expected_files=$'./usr/bin/tolvane\n./usr/share/man/man1/tolvane.1.gz'
+expected_files=$'./usr/bin/tolvane
+./usr/share/doc/tolvane/changelog.gz
+./usr/share/doc/tolvane/copyright
+./usr/share/man/man1/tolvane.1.gz'
 if [[ $files != "$expected_files" ]]; then
-  fail "files in the package (expected the program and the manual page):"
+  fail "files in the package (expected the program, the manual page, copyright and changelog):"
   sed 's/^/    /' <<<"$files"
 fi
 while read -r mode owner path; do
@@ -115,6 +128,48 @@ fi
 if command -v man >/dev/null &&
   ! MANWIDTH=80 man -l "$root/usr/share/man/man1/tolvane.1.gz" 2>&1 | grep -q '^NAME'; then
   fail "man cannot show the installed page"
+fi
+
+# The copyright file, in Debian's machine-readable format: its header, one
+# paragraph for all files with LICENSE's copyright line, and LICENSE's
+# text (from "Permission") as the licence, indented, empty lines as " .".
+copyright=$root/usr/share/doc/tolvane/copyright
+if [[ -f $copyright ]]; then
+  [[ $(head -n 1 -- "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "copyright: first line is not the format's: $(head -n 1 -- "$copyright")"
+  grep -qx 'Upstream-Name: tolvane' -- "$copyright" || fail "copyright: no Upstream-Name: tolvane"
+  grep -qx 'Files: \*' -- "$copyright" || fail "copyright: no Files: * paragraph"
+  holder=$(sed -n 's/^Copyright (c) //p' -- "$licence")
+  grep -qxF "Copyright: $holder" -- "$copyright" || fail "copyright: no 'Copyright: $holder'"
+  grep -qx 'License: Expat' -- "$copyright" || fail "copyright: no License: Expat"
+  if ! cmp -s <(sed -n '/^License: Expat$/,${/^License:/d;s/^ \.$//;s/^ //;p}' -- "$copyright") \
+    <(sed -n '/^Permission/,$p' -- "$licence"); then
+    fail "copyright: the licence text is not the one in LICENSE"
+  fi
+fi
+changelog=$root/usr/share/doc/tolvane/changelog.gz
+if [[ -f $changelog ]]; then
+  [[ $(zcat -- "$changelog" | head -n 1) == "tolvane (1.0.0) "* ]] ||
+    fail "changelog.gz does not begin with the entry for tolvane (1.0.0)"
+fi
+
+# Debian's own checks.  Without lintian, only this part is left out.
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
+  status=$?
+  errors=$(grep '^E: ' "$scratch/lintian" |
+    grep -v -E "^E: tolvane: bogus-mail-host(-in-debian-changelog)? (Maintainer )?$placeholder_address( |\$)")
+  if ((status != 0)) && ! grep -q '^E: ' "$scratch/lintian"; then
+    fail "lintian ended with status $status:"
+    sed 's/^/    /' "$scratch/lintian" | head -n 20
+  elif [[ -n $errors ]]; then
+    fail "lintian reports errors:"
+    sed 's/^/    /' <<<"$errors"
+  else
+    echo "ok   lintian: no error$(grep -q '^E: ' "$scratch/lintian" && echo " but the placeholder maintainer address")"
+  fi
+else
+  echo "lintian is not installed (package lintian): its checks are left out"
 fi
 
 # Runs one program with the arguments in its own directory holding the

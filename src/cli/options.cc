@@ -7,12 +7,16 @@ namespace {
 
 char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// Applies one option.  Returns false for "-?", which ends the reading.
+// Applies one option.  Returns false for "-?" and "-h", which end the
+// reading.
 bool apply_option(CommandLine& line, const char* argument) {
   RunOptions& o = line.options;
   switch (fold_letter(argument[1])) {
     case '?':
       line.action = CommandLine::Action::kUsage;
+      return false;
+    case 'H':  // the letter users try first; asks for help, as --help does
+      line.action = CommandLine::Action::kHelp;
       return false;
     case 'F':
       o.write_file = true;

@@ -13,7 +13,7 @@ struct CommandLine {
   enum class Action {
     kConvert,      // open the files and run the scan
     kUsage,        // no argument, or -?: the usage text, then failure
-    kHelp,         // --help: the usage text, then success
+    kHelp,         // --help, -h: the usage text, then success
     kVersion,      // --version
   };
   Action action = Action::kConvert;
@@ -23,8 +23,9 @@ struct CommandLine {
 };
 
 // Tells whether an argument that begins with "/" names the capture log.
-// On POSIX an absolute path begins with "/", so an existing file there is
-// the log; on DOS and Windows every such argument is an option.
+// On POSIX an absolute path begins with "/", so an argument that reads as
+// a path there (slash_argument_is_path) is the log; on DOS and Windows
+// every such argument is an option.
 using SlashPathTest = bool (*)(const char* argument);
 
 CommandLine parse_command_line(int argc, const char* const* argv,

@@ -96,6 +96,12 @@ TEST(OptionsTest, Arguments) {
       {{"-?", "-A", "day1.log"}, Action::kUsage, "01000", none, none},
       {{"day1.log", "/?"}, Action::kUsage, "01000", "day1.log", none},
       {{"day1.log", "-?xyz"}, Action::kUsage, "01000", "day1.log", none},
+      // -h asks for help as --help does, and stops the reading as -? does.
+      {{"-h"}, Action::kHelp, "01000", none, none},
+      {{"day1.log", "-A", "/H", "-S"}, Action::kHelp, "01100", "day1.log", none},
+      {{"missing.log", "-help"}, Action::kHelp, "01000", "missing.log", none},
+      {{"-?", "-h"}, Action::kUsage, "01000", none, none},
+      {{"-h", "-?"}, Action::kHelp, "01000", none, none},
       // --help and --version act where they stand, as -? does.
       {{"--help"}, Action::kHelp, "01000", none, none},
       {{"day1.log", "--version", "-?"}, Action::kVersion, "01000", "day1.log", none},
@@ -116,8 +122,9 @@ TEST(OptionsTest, Arguments) {
   }
 }
 
-// On POSIX an argument that begins with "/" and names an existing file
-// that is not a directory is the log name; other such arguments are options.
+// On POSIX an argument that begins with "/" is the log name when it names
+// an existing file that is not a directory, or when its first component
+// names an existing directory; other such arguments are options.
 class OptionsPosixTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,6 +136,9 @@ class OptionsPosixTest : public ::testing::Test {
     log_ = dir_ + "/day1.log";
     std::ofstream(log_) << "log\r\n";
     ASSERT_EQ(dir_[0], '/');
+    first_component_ = dir_.substr(0, dir_.find('/', 1));
+    ASSERT_GT(first_component_.size(), 1u);
+    ASSERT_FALSE(std::filesystem::exists("/absent"));
   }
   void TearDown() override {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
@@ -136,14 +146,15 @@ class OptionsPosixTest : public ::testing::Test {
 
   std::string dir_;
   std::string log_;
+  std::string first_component_;  // such as "/tmp"
 };
 
-TEST_F(OptionsPosixTest, ExistingAbsolutePathIsTheLog) {
+TEST_F(OptionsPosixTest, PathFromTheRootIsTheLog) {
   const std::optional<std::string> none;
   struct Row {
     std::vector<std::string> args;
     Action action;
-    const char* flags;  // nullptr: not checked
+    const char* flags;
     std::optional<std::string> log;
     std::optional<std::string> output;
   };
@@ -153,21 +164,29 @@ TEST_F(OptionsPosixTest, ExistingAbsolutePathIsTheLog) {
       {{"/S", log_, "/Fout"}, Action::kConvert, "10000", log_, "out"},
       {{log_, "/"}, Action::kConvert, "01000", log_, none},
       {{log_, "/?"}, Action::kUsage, "01000", log_, none},
-      // A directory, or a path that names nothing, stays an option, whose
-      // letter is the byte after the "/" ("/absent/..." is -A).
-      {{dir_}, Action::kConvert, nullptr, none, none},
-      {{log_, dir_ + "/missing.log"}, Action::kConvert, nullptr, log_, none},
+      {{log_, "/h"}, Action::kHelp, "01000", log_, none},
+      // Under an existing directory: a name that is missing (a typo), or
+      // the directory itself, is a log name, which then fails to open.
+      {{log_, dir_ + "/missing.log"}, Action::kConvert, "01000", dir_ + "/missing.log", none},
+      {{dir_}, Action::kConvert, "01000", dir_, none},
+      {{dir_ + "/", "-A"}, Action::kConvert, "01100", dir_ + "/", none},
+      {{log_, first_component_ + "/typo.log"}, Action::kConvert, "01000",
+       first_component_ + "/typo.log", none},
+      {{first_component_}, Action::kConvert, "01000", first_component_, none},
+      // A first component that names nothing leaves an option, whose letter
+      // is the byte after the "/" ("/absent/..." is -A), and so does "/".
       {{"/absent/day1.log", log_}, Action::kConvert, "01100", log_, none},
+      {{log_, "/", "//"}, Action::kConvert, "01000", log_, none},
+      {{log_, "/Fout.txt", "/S"}, Action::kConvert, "10000", log_, "out.txt"},
+      {{log_, "/absent"}, Action::kConvert, "01100", log_, none},
   };
   for (const Row& row : rows) {
     std::string trace;
     for (const std::string& a : row.args) trace += "[" + a + "] ";
     SCOPED_TRACE(trace);
-    const CommandLine line = parse(row.args, names_existing_file);
+    const CommandLine line = parse(row.args, slash_argument_is_path);
     EXPECT_EQ(line.action, row.action);
-    if (row.flags != nullptr) {
-      EXPECT_EQ(flags(line.options), row.flags);
-    }
+    EXPECT_EQ(flags(line.options), row.flags);
     EXPECT_EQ(shown(line.log_name), shown(row.log));
     EXPECT_EQ(shown(line.output_name), shown(row.output));
   }

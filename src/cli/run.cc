@@ -29,7 +29,7 @@ std::string with_name(std::string_view message, const std::string& name) {
 constexpr SlashPathTest kSlashPathIsLog = nullptr;
 constexpr bool kClosedConsoleIsQuiet = true;
 #else
-constexpr SlashPathTest kSlashPathIsLog = names_existing_file;
+constexpr SlashPathTest kSlashPathIsLog = slash_argument_is_path;
 constexpr bool kClosedConsoleIsQuiet = false;
 #endif
 

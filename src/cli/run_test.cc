@@ -92,8 +92,8 @@ class RunTest : public ::testing::Test {
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-  // The same file by a relative path: an absolute path that names no
-  // existing file is taken for an option.
+  // The same file by a relative path, which is a name on every system
+  // (on Windows an argument that begins with "/" is always an option).
   std::string relative(const std::string& name) const {
     return std::filesystem::relative(path(name)).string();
   }
@@ -152,6 +152,11 @@ TEST_F(RunTest, UsageText) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_EQ(console(), usage);
   EXPECT_EQ(console_.writes.size(), 1u);
+  // -h and /H are --help: status 0, whatever stands before them.
+  EXPECT_EQ(run({"-h"}), 0);
+  EXPECT_EQ(console(), usage);
+  EXPECT_EQ(run({relative("missing.log"), "/H"}), 0);
+  EXPECT_EQ(console(), usage);
 }
 
 TEST_F(RunTest, Version) {
@@ -186,17 +191,12 @@ TEST_F(RunTest, LogCannotBeOpened) {
   EXPECT_EQ(utf8(console()), utf8(log_open_message(missing)));
   EXPECT_TRUE(files().empty());  // the output file is not opened
 
-  // A directory is no log; named by an absolute path it is not even taken
-  // for one, but for an option.
+  // A directory is no log, by a relative or an absolute name (the last
+  // name given).
   EXPECT_EQ(run({"."}), -1);
   EXPECT_EQ(console(), log_open_message("."));
   EXPECT_EQ(run({missing, dir_}), -1);
-#if defined(_WIN32)
-  // On Windows the directory's absolute path is a name: the last one.
   EXPECT_EQ(console(), log_open_message(dir_));
-#else
-  EXPECT_EQ(console(), log_open_message(missing));
-#endif
 
   // With several names the last one is opened, whatever came before.
   write_file("day1.log", message_log());
@@ -205,15 +205,38 @@ TEST_F(RunTest, LogCannotBeOpened) {
   EXPECT_EQ(run({missing, path("day1.log")}), 0);
   EXPECT_EQ(console(), message_header());
 
-#if defined(_WIN32)
-  // An absolute path begins with the drive: it is the log's name.
+  // The missing log by its absolute path: on Windows it begins with the
+  // drive, on POSIX it lies in an existing directory; a name either way.
   EXPECT_EQ(run({path("missing.log")}), -1);
   EXPECT_EQ(console(), log_open_message(path("missing.log")));
+}
+
+// On POSIX a mistyped absolute path, or a directory, is reported as the
+// log that cannot be opened, not taken for an option: the typo after a
+// good log name is the last name, not -T.
+TEST_F(RunTest, MistypedAbsolutePathIsReported) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "on Windows every argument that begins with \"/\" is an option";
 #else
-  // The same missing log by its absolute path is an option (its second
-  // byte is the letter), so the command line holds no log name.
-  EXPECT_EQ(run({path("missing.log")}), -1);
-  EXPECT_EQ(console(), no_log_name_message());
+  write_file("day1.log", message_log());
+  const std::string typo = path("typo.log");
+  const std::string root = dir_.substr(0, dir_.find('/', 1));  // such as /tmp
+  struct Row {
+    std::vector<std::string> args;
+    std::string name;
+  };
+  const Row rows[] = {
+      {{typo}, typo},
+      {{path("day1.log"), typo}, typo},
+      {{root}, root},
+      {{root + "/no-such-dir/typo.log", "-A"}, root + "/no-such-dir/typo.log"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(run(row.args), -1);
+    EXPECT_EQ(console(), log_open_message(row.name));
+  }
+  EXPECT_TRUE(files() == std::vector<std::string>{"day1.log"});
 #endif
 }
 
@@ -306,7 +329,7 @@ TEST_F(RunTest, AbsolutePathAndSlashOptions) {
 // a relative path; "/A" and "/F" beside it are options.
 TEST_F(RunTest, SlashArgumentIsAlwaysAnOptionOnWindows) {
 #if !defined(_WIN32)
-  GTEST_SKIP() << "on POSIX an existing absolute path is the log (AbsolutePathAndSlashOptions)";
+  GTEST_SKIP() << "on POSIX an absolute path can be the log (AbsolutePathAndSlashOptions)";
 #else
   write_file("day1.log", message_log());
   // The log by its path from the root of the current drive, which holds it.

@@ -232,7 +232,7 @@ bool ConsoleSink::finish() {
   return out_.write(converted_.data(), converted_.size());
 }
 
-std::string environment_codeset() {
+EnvironmentLocale environment_locale() {
   // setlocale is the only way POSIX gives to read the environment's locale,
   // and it changes the locale of the whole process.  The previous locale is
   // put back at once: the converter handles bytes, not characters, and
@@ -240,13 +240,19 @@ std::string environment_codeset() {
   // the user's locale; the terminal's encoding is all that is wanted here.
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string previous = current != nullptr ? current : "C";
-  std::string codeset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    const char* name = ::nl_langinfo(CODESET);
-    if (name != nullptr) codeset = name;
+  EnvironmentLocale locale;
+  if (const char* name = std::setlocale(LC_CTYPE, "")) {
+    locale.name = name;
+    const char* codeset = ::nl_langinfo(CODESET);
+    if (codeset != nullptr) locale.codeset = codeset;
   }
   std::setlocale(LC_CTYPE, previous.c_str());
-  return codeset;
+  return locale;
+}
+
+std::string terminal_codeset(const EnvironmentLocale& locale) {
+  if (locale.name == "C" || locale.name == "POSIX") return "UTF-8";
+  return locale.codeset;
 }
 
 namespace {
@@ -273,7 +279,7 @@ std::unique_ptr<ByteSink> open_console(int fd) {
   // anything else: redirected output stays the Shift JIS it always was.
   if (::isatty(fd) == 1) {
     if (std::unique_ptr<TerminalEncoder> encoder =
-            TerminalEncoder::for_codeset(environment_codeset())) {
+            TerminalEncoder::for_codeset(terminal_codeset(environment_locale()))) {
       return std::make_unique<TerminalSink>(fd, std::move(encoder));
     }
   }

@@ -105,11 +105,24 @@ class ConsoleSink final : public ByteSink {
   std::string converted_;  // reused, so that steady output allocates nothing
 };
 
-// The codeset of the locale that the environment names for LC_CTYPE
-// (LC_ALL, LC_CTYPE, LANG), such as "UTF-8" or "ANSI_X3.4-1968"; empty when
-// the environment names no locale that exists.  The process's own locale
-// is left as it was.
-std::string environment_codeset();
+// The locale that the environment names for LC_CTYPE (LC_ALL, LC_CTYPE,
+// LANG): its name as setlocale gives it, such as "C" or "ja_JP.UTF-8", and
+// its codeset, such as "ANSI_X3.4-1968" or "UTF-8"; both empty when the
+// environment names no locale that exists.  The process's own locale is
+// left as it was.
+struct EnvironmentLocale {
+  std::string name;
+  std::string codeset;
+};
+EnvironmentLocale environment_locale();
+
+// The encoding that a terminal is taken to speak under `locale`: its
+// codeset, except that the C and POSIX locales count as UTF-8.  They are
+// what a system runs in when no locale is configured at all (many
+// containers and ssh sessions), and the terminal there is nearly always a
+// UTF-8 one; taken at their word (ASCII) they would leave it showing raw
+// Shift JIS.
+std::string terminal_codeset(const EnvironmentLocale& locale);
 
 #else  // _WIN32
 
@@ -136,8 +149,8 @@ class WideConsoleEncoder {
 
 // The sink for the console descriptor `fd` (standard output or standard
 // error), decided once: converting when `fd` is a terminal whose encoding
-// can show Japanese and is not Shift JIS (on Windows: a console, written
-// in UTF-16), otherwise writing the bytes as they are.
+// (terminal_codeset) can show Japanese and is not Shift JIS (on Windows: a
+// console, written in UTF-16), otherwise writing the bytes as they are.
 std::unique_ptr<ByteSink> open_console(int fd);
 
 }  // namespace tolvane

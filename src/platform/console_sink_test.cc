@@ -69,7 +69,8 @@ TEST(TerminalEncoderTest, ConvertsOnlyForEncodingsThatShowJapaneseAndAreNotShift
       {"UTF-8", true},
       {"utf8", true},
       {"EUC-JP", true},
-      // The C and POSIX locales: plain ASCII.
+      // Plain ASCII (the codeset of the C and POSIX locales, which
+      // terminal_codeset takes for UTF-8).
       {"ANSI_X3.4-1968", false},
       {"US-ASCII", false},
       // Holds no Japanese.
@@ -232,21 +233,49 @@ std::optional<std::string> utf8_locale() {
   return std::nullopt;
 }
 
-TEST(EnvironmentCodesetTest, ReadsTheLocaleAndLeavesTheProcessAsItWas) {
+TEST(EnvironmentLocaleTest, ReadsTheLocaleAndLeavesTheProcessAsItWas) {
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
-  {
-    ScopedEnv all("LC_ALL", "C");
-    EXPECT_EQ(environment_codeset(), "ANSI_X3.4-1968");
+  for (const char* name : {"C", "POSIX"}) {
+    SCOPED_TRACE(name);
+    ScopedEnv all("LC_ALL", name);
+    const EnvironmentLocale locale = environment_locale();
+    EXPECT_TRUE(locale.name == "C" || locale.name == "POSIX") << locale.name;
+    EXPECT_EQ(locale.codeset, "ANSI_X3.4-1968");
   }
   {
     ScopedEnv all("LC_ALL", "no_such_locale.NONE");
-    EXPECT_EQ(environment_codeset(), "");
+    EXPECT_EQ(environment_locale().name, "");
+    EXPECT_EQ(environment_locale().codeset, "");
   }
   if (std::optional<std::string> locale = utf8_locale()) {
     ScopedEnv all("LC_ALL", locale->c_str());
-    EXPECT_EQ(environment_codeset(), "UTF-8");
+    EXPECT_EQ(environment_locale().name, *locale);
+    EXPECT_EQ(environment_locale().codeset, "UTF-8");
   }
   EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
+}
+
+TEST(TerminalCodesetTest, CAndPosixLocalesCountAsUtf8) {
+  struct Case {
+    EnvironmentLocale locale;
+    const char* codeset;
+  };
+  const Case cases[] = {
+      {{"C", "ANSI_X3.4-1968"}, "UTF-8"},
+      {{"POSIX", "ANSI_X3.4-1968"}, "UTF-8"},
+      // Any other locale is taken at its word, ASCII or not.
+      {{"C.UTF-8", "UTF-8"}, "UTF-8"},
+      {{"ja_JP.eucJP", "EUC-JP"}, "EUC-JP"},
+      {{"ja_JP.SJIS", "SHIFT_JIS"}, "SHIFT_JIS"},
+      {{"en_US", "ISO-8859-1"}, "ISO-8859-1"},
+      {{"en_US.ascii", "ANSI_X3.4-1968"}, "ANSI_X3.4-1968"},
+      // A locale that does not exist: nothing is known of the terminal.
+      {{"", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name);
+    EXPECT_EQ(terminal_codeset(c.locale), c.codeset);
+  }
 }
 
 // ---- The real converter on a terminal and through a pipe ----
@@ -436,23 +465,68 @@ TEST_F(TerminalTest, Utf8TerminalShowsTheText) {
   EXPECT_EQ(all.bytes.find(kFffd), std::string::npos);
 }
 
-TEST_F(TerminalTest, PipeAndPlainTerminalGetTheBytesAsBefore) {
-  // Before: what the converter itself writes, with no console in between.
+// What the converter itself writes with -A, with no console in between.
+std::string all_bytes() {
   RunOptions all;
   all.all_to_console = true;
-  const std::string before = testing::convert_in_memory(all, corner_capture()).console;
-  ASSERT_NE(before.find(sjis(kLongLine) + "\r\n"), std::string::npos);
+  return testing::convert_in_memory(all, corner_capture()).console;
+}
 
-  std::vector<std::string> locales = {"C", "POSIX"};
+TEST_F(TerminalTest, PipeGetsTheBytesAsBeforeInEveryLocale) {
+  const std::string before = all_bytes();
+  ASSERT_NE(before.find(sjis(kLongLine) + "\r\n"), std::string::npos);
+  std::vector<std::string> locales = {"C", "POSIX", "no_such_locale.NONE"};
   if (std::optional<std::string> locale = utf8_locale()) locales.push_back(*locale);
   for (const std::string& locale : locales) {
     SCOPED_TRACE(locale);
     EXPECT_EQ(through_pipe({log_, "-A"}, locale).bytes, before);
   }
+}
+
+// No locale configured: the terminal is taken for a UTF-8 one.
+TEST_F(TerminalTest, CAndPosixTerminalsShowUtf8) {
+  const std::string utf8 = iconv_convert(all_bytes(), "UTF-8", "CP932");
+  ASSERT_NE(utf8.find("\r\n" + kLongLine + "\r\n"), std::string::npos);
   for (const char* locale : {"C", "POSIX"}) {
     SCOPED_TRACE(locale);
-    EXPECT_EQ(on_terminal({log_, "-A"}, locale).bytes, before);
+    const Output shown = on_terminal({log_, "-A"}, locale);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.bytes, utf8);
   }
+  // The messages too: the usage text's first line.
+  EXPECT_TRUE(on_terminal({"-?"}, "C").bytes.starts_with(
+      "\atolvane 1.0.0  by the tolvane project\r\n  J&P HOTLINE → PC-VAN ログファイル変換\r\n"));
+}
+
+// A terminal that speaks Shift JIS, or whose locale does not exist, gets
+// the bytes as they are.  The Shift JIS locales are compiled into the
+// test's own directory and found through LOCPATH; glibc's localedef
+// complains that SHIFT_JIS is not ASCII-compatible but writes the locale.
+TEST_F(TerminalTest, ShiftJisAndUnknownTerminalsGetTheBytesAsTheyAre) {
+  const std::string before = all_bytes();
+  EXPECT_EQ(on_terminal({log_, "-A"}, "no_such_locale.NONE").bytes, before);
+
+  const std::string locales = (dir_ / "locales").string();
+  std::filesystem::create_directory(locales);
+  ScopedEnv locpath("LOCPATH", locales.c_str());
+  int compiled = 0;
+  for (const char* charmap : {"SHIFT_JIS", "WINDOWS-31J"}) {
+    SCOPED_TRACE(charmap);
+    const std::string name = std::string("ja_JP.") + charmap;
+    const std::string compile = "localedef -c -i ja_JP -f " + std::string(charmap) + " '" +
+                                locales + "/" + name + "' >/dev/null 2>&1";
+    if (std::system(compile.c_str()) == -1 || !std::filesystem::exists(locales + "/" + name)) {
+      continue;
+    }
+    ++compiled;
+    {
+      // The locale is there, under its encoding: the run below means it.
+      ScopedEnv all("LC_ALL", name.c_str());
+      ASSERT_EQ(environment_locale().codeset, charmap);
+    }
+    EXPECT_EQ(on_terminal({log_, "-A"}, name).bytes, before);
+  }
+  if (compiled == 0) GTEST_SKIP() << "cannot compile a Shift JIS locale (localedef, ja_JP)";
 }
 
 TEST_F(TerminalTest, OutputFileStaysShiftJis) {

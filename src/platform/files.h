@@ -25,6 +25,13 @@ bool is_same_file(int fd_a, int fd_b);
 // True when `path` names an existing file that is not a directory.
 bool names_existing_file(const char* path);
 
+// True when `argument`, which begins with "/", reads as a path from the
+// root rather than as an option: it names an existing file that is not a
+// directory, or its first component names an existing directory.  So
+// "/tmp/typo.log" and "/tmp" are paths, "/A" and "/Fout.txt" are not;
+// "/" alone is no path.
+bool slash_argument_is_path(const char* argument);
+
 // The descriptors of standard output and standard error.
 int standard_output_fd();
 int standard_error_fd();

@@ -71,10 +71,12 @@ inline bool read_standard_stamp(std::string_view line, std::int32_t (&values)[7]
   const char* text = line.data();
   // All three words are tested before the one branch: a list or header
   // line passes all of them, and any other line fails the first or second.
-  const bool shape = stamp_shape::fits(text, stamp_shape::kWords[0]) &
-                     stamp_shape::fits(text + 8, stamp_shape::kWords[1]) &
-                     stamp_shape::fits(text + 16, stamp_shape::kWords[2]);
-  if (!shape) return false;
+  // The bitwise "and" of the three as numbers, not "&&", is what keeps
+  // them apart from the branch.
+  const int shape = int{stamp_shape::fits(text, stamp_shape::kWords[0])} &
+                    int{stamp_shape::fits(text + 8, stamp_shape::kWords[1])} &
+                    int{stamp_shape::fits(text + 16, stamp_shape::kWords[2])};
+  if (shape == 0) return false;
   auto digit = [&](std::size_t column) { return static_cast<std::int32_t>(text[column] - '0'); };
   auto pair = [&](std::size_t column) { return digit(column) * 10 + digit(column + 1); };
   values[0] = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 100 + pair(3);

@@ -1,0 +1,19 @@
+# Sourced by the CI scripts: runs one phase of the run between a line that
+# names it and a line that tells how long it took, so that a person can
+# find in the log where the time went and which phase failed.
+#   phase "<name>" <command> [<argument>..]
+# The phase's status is the command's.
+phase() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  echo "==== $name"
+  "$@" || status=$?
+  local took=$((SECONDS - start))
+  local duration="$((took / 60))m$((took % 60))s"
+  if ((status == 0)); then
+    echo "==== $name: done in $duration"
+  else
+    echo "==== $name: FAILED (status $status) after $duration"
+  fi
+  return "$status"
+}
