@@ -193,6 +193,15 @@ std::string_view copy_to_line_buffer(Context& ctx, std::string_view line) {
   return std::string_view(ctx.line, line.size());
 }
 
+// The earliest position that a later step may seek back to.  Only a
+// message's header line, remembered while its header is completed, lies
+// before the line about to be read: every other seek goes to a position
+// that a Part takes from this line or from lines after it.
+Position earliest_seek_back(const Context& ctx) {
+  return ctx.state.list_state == ListState::HeaderSeen ? ctx.record.body_position
+                                                       : ctx.state.line_mark;
+}
+
 }  // namespace
 
 void apply_menu_lines(Context& ctx, std::string_view line) { menu_lines_step(ctx, line); }
@@ -207,6 +216,7 @@ void run_scan(Context& ctx) {
   ScanState& state = ctx.state;
   for (;;) {
     state.line_mark = ctx.log.tell();
+    ctx.log.release_before(earliest_seek_back(ctx));
     // Most lines are only looked at, so they are not copied out of the
     // reader's buffer.
     std::optional<std::string_view> line = read_line_view(ctx.log, kScanReadSize);
