@@ -10,7 +10,7 @@ SpooledSource::SpooledSource(ByteSource& stream, std::string folder, std::size_t
     : stream_(stream),
       folder_(std::move(folder)),
       memory_bound_(std::max<std::size_t>(memory_bound, 1)),
-      memory_(std::make_unique<char[]>(memory_bound_)) {}
+      memory_(std::make_unique_for_overwrite<char[]>(memory_bound_)) {}
 
 std::ptrdiff_t SpooledSource::read(char* buffer, std::size_t size) {
   const Position end = memory_start_ + static_cast<Position>(memory_size_);
