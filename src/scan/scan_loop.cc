@@ -195,8 +195,9 @@ std::string_view copy_to_line_buffer(Context& ctx, std::string_view line) {
 
 // The earliest position that a later step may seek back to.  Only a
 // message's header line, remembered while its header is completed, lies
-// before the line about to be read: every other seek goes to a position
-// that a Part takes from this line or from lines after it.
+// before the line about to be read: a login block, a usage statement or
+// the next message goes back to this line at the earliest.  A log read
+// through a pipe need not keep the bytes in front of it.
 Position earliest_seek_back(const Context& ctx) {
   return ctx.state.list_state == ListState::HeaderSeen ? ctx.record.body_position
                                                        : ctx.state.line_mark;
