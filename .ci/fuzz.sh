@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# CI fuzzing: builds the libFuzzer target (clang, ASan and UBSan), seeds a
-# corpus from the capture logs of the examples and fuzzes the whole
-# converter for a bounded time.  Any finding fails the run: a crash, a
-# sanitizer report, a leak, an input that runs too long or takes too much
-# memory.
+# CI fuzzing: builds the libFuzzer targets (clang, ASan and UBSan), seeds
+# a corpus for each from the tests (fuzz/seeds.sh) and fuzzes each for its
+# share of a bounded time:
+#   fuzz_convert          the whole converter, from memory and through a pipe
+#   fuzz_command_line     the command line and the derived output name
+#   fuzz_console_encoder  the console encoder, over pieces cut anywhere
+# Any finding fails the run: a crash, a failed check, a sanitizer report,
+# a leak, an input that runs too long or takes too much memory.
 #
 # Environment:
-#   FUZZ_SECONDS    how long to fuzz (default 90)
-#   FUZZ_ARTIFACTS  where a failing input is kept (default build/fuzz/artifacts)
-#   FUZZ_CORPUS     a corpus directory to keep and grow between runs
-#                   (default: a fresh temporary one, seeded every time)
+#   FUZZ_SECONDS    how long to fuzz in all (default 90), shared evenly
+#                   among the targets
+#   FUZZ_ARTIFACTS  where failing inputs are kept (default
+#                   build/fuzz/artifacts, one directory per target)
+#   FUZZ_CORPUS     a directory to keep and grow the corpora in between
+#                   runs, one subdirectory per target (default: fresh
+#                   temporary ones, seeded every time)
 #
 # A failing input is reproduced with
-#   build/fuzz/fuzz_convert <artifact>
-# whose first byte picks the option set (see fuzz/fuzz_convert.cc).
+#   build/fuzz/<target> <artifact>
+# (the input formats are described at the top of each fuzz/<target>.cc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -72,41 +78,19 @@ fi
 
 # ---- Build ----
 
+targets=(fuzz_convert fuzz_command_line fuzz_console_encoder)
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
-fuzzer=$PWD/build/fuzz/fuzz_convert
 
-# ---- Corpus ----
+# Every target gets its share, at least a second.
+share=$((seconds / ${#targets[@]}))
+((share >= 1)) || share=1
 
-if [[ -n ${FUZZ_CORPUS:-} ]]; then
-  corpus=$FUZZ_CORPUS
-  mkdir -p -- "$corpus"
-else
-  corpus=$probe/corpus
-  mkdir -- "$corpus"
-fi
-# Every capture log once for each option set: the first byte of an input
-# picks the set (0 to 4).
-seeds=0
-for log in tests/examples/*/capture.log examples/sample.log; do
-  [[ -f $log ]] || continue
-  name=${log%/capture.log}
-  name=${name##*/}
-  [[ $log == examples/sample.log ]] && name=sample
-  for selector in 0 1 2 3 4; do
-    { printf '%b' "\\x0$selector"; cat -- "$log"; } >"$corpus/seed-$name-$selector"
-    seeds=$((seeds + 1))
-  done
-done
-if ((seeds == 0)); then
-  echo "fuzz.sh: no capture logs found to seed the corpus" >&2
-  exit 1
-fi
-
-# The screen lines of the sample session as a dictionary, so that the
-# fuzzer splices whole lines (menus, list headers, prompts) into its
-# inputs.  libFuzzer takes entries of at most 64 bytes; the screen tests
-# look at the start of a line, so a line's first 64 bytes will do.
+# The screen lines of the sample session as a dictionary for the
+# converter, so that the fuzzer splices whole lines (menus, list headers,
+# prompts) into its inputs.  libFuzzer takes entries of at most 64 bytes;
+# the screen tests look at the start of a line, so a line's first 64 bytes
+# will do.
 dictionary=$probe/screen-lines.dict
 LC_ALL=C awk '
   BEGIN { for (i = 1; i < 256; i++) ord[sprintf("%c", i)] = i }
@@ -119,51 +103,74 @@ LC_ALL=C awk '
     print "\"" entry "\""
   }' examples/sample.log >"$dictionary"
 
-# ---- Fuzzing ----
-
-mkdir -p -- "$artifacts"
-# Inputs of earlier runs would be taken for new findings.
-rm -f -- "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* \
-  "$artifacts"/oom-* "$artifacts"/slow-unit-*
-
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
-echo "fuzz.sh: $seeds seeds, fuzzing for ${seconds}s"
-# The fuzzer's progress lines go to a log of their own, which the CI
-# output shows only in part: the statistics, or the report of a finding.
-fuzz_log=$artifacts/fuzz.log
-status=0
-# An input is at most 64 KiB, far beyond the seeds, so that long lines
-# and long messages can grow.  A 64 KiB log converts in milliseconds even
-# under the sanitizers; ten seconds means a loop that does not end.
-"$fuzzer" \
-  -max_total_time="$seconds" \
-  -max_len=65536 \
-  -timeout=10 \
-  -rss_limit_mb=2048 \
-  -detect_leaks=1 \
-  -print_final_stats=1 \
-  -dict="$dictionary" \
-  -artifact_prefix="$artifacts/" \
-  "$corpus" >"$fuzz_log" 2>&1 || status=$?
+# ---- Fuzzing, one target after the other ----
 
-shopt -s nullglob
-found=("$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-*)
-if ((status != 0 || ${#found[@]} > 0)); then
-  # The report runs from the sanitizer's or libFuzzer's first word to the
-  # end of the log.
-  report=$(sed -n '/ERROR:\|runtime error:\|ALARM:\|WARNING: Leak\|out-of-memory\|deadly signal/,$p' "$fuzz_log")
-  if [[ -n $report ]]; then
-    printf '%s\n' "$report" | head -n 300
+failed=0
+for target in "${targets[@]}"; do
+  fuzzer=$PWD/build/fuzz/$target
+  target_artifacts=$artifacts/$target
+  mkdir -p -- "$target_artifacts"
+  # Inputs of earlier runs would be taken for new findings.
+  rm -f -- "$target_artifacts"/crash-* "$target_artifacts"/leak-* \
+    "$target_artifacts"/timeout-* "$target_artifacts"/oom-* "$target_artifacts"/slow-unit-*
+
+  if [[ -n ${FUZZ_CORPUS:-} ]]; then
+    corpus=$FUZZ_CORPUS/$target
   else
-    tail -n 100 -- "$fuzz_log"
+    corpus=$probe/corpus/$target
   fi
-  echo "fuzz.sh: FAILED (fuzzer exit status $status); the whole log is $fuzz_log" >&2
-  for f in "${found[@]}"; do
-    echo "fuzz.sh: finding kept in $f; reproduce with: $fuzzer $f" >&2
-  done
+  mkdir -p -- "$corpus"
+  bash fuzz/seeds.sh "$target" "$corpus"
+  seeds=$(find "$corpus" -type f | wc -l)
+
+  extra=()
+  [[ $target == fuzz_convert ]] && extra+=(-dict="$dictionary")
+  echo "fuzz.sh: $target: $seeds inputs in the corpus, fuzzing for ${share}s"
+  # The fuzzer's progress lines go to a log of their own, which the CI
+  # output shows only in part: the statistics, or the report of a finding.
+  fuzz_log=$target_artifacts/fuzz.log
+  status=0
+  # An input is at most 64 KiB, far beyond most seeds, so that long lines
+  # and long messages can grow.  A 64 KiB input converts in milliseconds
+  # even under the sanitizers; ten seconds means a loop that does not end.
+  "$fuzzer" \
+    -max_total_time="$share" \
+    -max_len=65536 \
+    -timeout=10 \
+    -rss_limit_mb=2048 \
+    -detect_leaks=1 \
+    -print_final_stats=1 \
+    -artifact_prefix="$target_artifacts/" \
+    "${extra[@]}" \
+    "$corpus" >"$fuzz_log" 2>&1 || status=$?
+
+  shopt -s nullglob
+  found=("$target_artifacts"/crash-* "$target_artifacts"/leak-* "$target_artifacts"/timeout-*
+    "$target_artifacts"/oom-*)
+  shopt -u nullglob
+  if ((status != 0 || ${#found[@]} > 0)); then
+    # The report runs from the sanitizer's, libFuzzer's or the check's
+    # first word to the end of the log.
+    report=$(sed -n '/ERROR:\|runtime error:\|ALARM:\|WARNING: Leak\|out-of-memory\|deadly signal\|fuzz check failed/,$p' "$fuzz_log")
+    if [[ -n $report ]]; then
+      printf '%s\n' "$report" | head -n 300
+    else
+      tail -n 100 -- "$fuzz_log"
+    fi
+    echo "fuzz.sh: $target FAILED (fuzzer exit status $status); the whole log is $fuzz_log" >&2
+    for f in "${found[@]}"; do
+      echo "fuzz.sh: finding kept in $f; reproduce with: $fuzzer $f" >&2
+    done
+    failed=1
+    continue
+  fi
+  grep -E '^(Done|stat::)' -- "$fuzz_log" || true
+  echo "fuzz.sh: $target: no finding in ${share}s"
+done
+if ((failed)); then
   exit 1
 fi
-grep -E '^(Done|stat::)' -- "$fuzz_log" || true
-echo "fuzz.sh: no finding in ${seconds}s"
+echo "fuzz.sh: no finding in ${#targets[@]} targets, ${share}s each"

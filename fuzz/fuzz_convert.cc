@@ -1,14 +1,21 @@
 // libFuzzer target: the whole converter over an arbitrary capture log.
-// The first byte picks the option set, the rest is the log.
+// The first byte picks the option set and the way the log is read; the
+// rest is the log.  The log is converted twice, from memory as from a
+// file and through a pipe that cannot seek, read in odd chunks and kept
+// by a spool with a small memory bound: both must give the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "cli/run.h"
+#include "fuzz/fuzz_check.h"
 #include "output/run_options.h"
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
+#include "platform/spooled_source.h"
+#include "platform/temp_file.h"
 #include "platform/text_writer.h"
+#include "testing/pipe_source.h"
 
 namespace {
 
@@ -38,17 +45,48 @@ tolvane::RunOptions options_for(std::uint8_t selector) {
   return o;
 }
 
+// The spool's memory bound for the pipe: from one byte, which sends
+// nearly everything through the temporary file, to the real one.
+std::size_t memory_bound_for(std::uint8_t selector) {
+  constexpr std::size_t kBounds[] = {
+      tolvane::SpooledSource::kDefaultMemoryBound, 1, 100, 4096, 20000};
+  return kBounds[(selector / 5) % 5];
+}
+
+struct Outputs {
+  tolvane::ConvertResult result;
+  tolvane::MemorySink console;
+  tolvane::MemorySink file;
+};
+
+void convert(const tolvane::RunOptions& options, tolvane::ByteSource& log, Outputs& out) {
+  tolvane::TextWriter console(out.console);
+  tolvane::TextWriter file(out.file);
+  out.result = tolvane::convert(options, log, console, options.write_file ? &file : nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  tolvane::RunOptions options = options_for(data[0]);
-  std::string_view log(reinterpret_cast<const char*>(data + 1), size - 1);
+  const tolvane::RunOptions options = options_for(data[0]);
+  const std::string_view log(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  Outputs from_file;
   tolvane::MemorySource source(log);
-  tolvane::MemorySink console_sink;
-  tolvane::MemorySink file_sink;
-  tolvane::TextWriter console(console_sink);
-  tolvane::TextWriter file(file_sink);
-  tolvane::convert(options, source, console, options.write_file ? &file : nullptr);
+  convert(options, source, from_file);
+
+  Outputs from_pipe;
+  tolvane::testing::PipeSource pipe(log, {1 + data[0] % 7u * 97u, 1, 4096});
+  tolvane::SpooledSource spool(pipe, tolvane::temporary_folder(), memory_bound_for(data[0]));
+  convert(options, spool, from_pipe);
+  if (spool.temporary_file_failed()) return 0;  // no room on this machine: nothing to compare
+
+  using tolvane::fuzz::check;
+  check(from_pipe.result == from_file.result, "a pipe converts with the result of a file");
+  check(from_pipe.console.bytes() == from_file.console.bytes(),
+        "a pipe gives the console output of a file");
+  check(from_pipe.file.bytes() == from_file.file.bytes(),
+        "a pipe gives the output file of a file");
   return 0;
 }

@@ -125,6 +125,20 @@ if [[ -w /dev/full ]]; then
   message "" "$scratch/err"
 fi
 
+# Standard output appended to the log itself.
+(cd -- "$scratch/run" && exec "$binary" day1.log >>day1.log 2>"$scratch/err" </dev/null)
+message "" "$scratch/err"
+# A message longer than memory holds, read through a pipe, with no folder
+# for the temporary file.
+{
+  printf '%s\n' '＊＊＊　コーナーコマンド　＊＊＊' '番号  　受信日　 受信時   送信者    タイトル' \
+    '00123  94-05-14 21:07:45 ABCD0001  こんにちは' '' | iconv -f UTF-8 -t CP932 | sed 's/$/\r/'
+  yes 'a line of a message longer than the memory that keeps it for the copy'$'\r' | head -n 30000
+} >"$scratch/run/long.log"
+(cd -- "$scratch/run" && cat long.log | TMPDIR=$scratch/missing "$binary" /dev/stdin -S \
+  >"$scratch/out" 2>"$scratch/err")
+message "" "$scratch/out"
+
 if ((failed)); then
   echo "FAIL the manual page"
   exit 1

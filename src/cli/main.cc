@@ -5,8 +5,11 @@
 #include "platform/byte_sink.h"
 #include "platform/console_sink.h"
 #include "platform/files.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+  // Before any file is opened, so that none becomes a standard descriptor.
+  tolvane::guard_standard_descriptors();
   tolvane::prepare_standard_streams();
   // Both console descriptors speak the terminal's encoding when they are a
   // terminal; redirected, they get the Shift JIS bytes as they are.

@@ -10,6 +10,8 @@
 #include "platform/io_failure.h"
 #include "platform/line_reader.h"
 #include "platform/path.h"
+#include "platform/spooled_source.h"
+#include "platform/standard_streams.h"
 #include "scan/context.h"
 #include "scan/scan_loop.h"
 #include "text/literals.h"
@@ -52,7 +54,12 @@ class Console {
 
   int refused() {
     writer_.discard();
-    errors_.write(lit::kConsoleWriteFailedMessage);
+    return complain(lit::kConsoleWriteFailedMessage);
+  }
+
+  // Writes a message that the console cannot take to standard error.
+  int complain(std::string_view text) {
+    errors_.write(text);
     errors_.end_record();
     errors_.flush();
     return kExitFailure;
@@ -65,6 +72,8 @@ class Console {
 
 struct OpenedFiles {
   std::unique_ptr<FileSource> log;
+  // A log that cannot seek is read through a spool; null for a file.
+  std::unique_ptr<SpooledSource> spool;
   std::string output_name;
   std::unique_ptr<OutputFileSink> output;
 };
@@ -76,6 +85,11 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
   files.log = open_log(line.log_name->c_str());
   if (!files.log) {
     return console.say(with_name(lit::kLogOpenFailedMessage, *line.log_name), kExitFailure);
+  }
+  // The console's output would be appended to the log while it is read.
+  if (is_standard_output(*files.log)) return console.complain(lit::kStandardOutputIsLogMessage);
+  if (!files.log->can_seek()) {
+    files.spool = std::make_unique<SpooledSource>(*files.log, temporary_folder());
   }
   if (!line.options.write_file) return std::nullopt;
   files.output_name = line.output_name
@@ -147,11 +161,13 @@ int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
     one_file = out.fd >= 0 && is_same_file(out.fd, files.output->fd());
   }
 
-  ConvertResult result =
-      convert(line.options, *files.log, console.writer(), file.get(), one_file);
+  ByteSource& log = files.spool ? static_cast<ByteSource&>(*files.spool) : *files.log;
+  ConvertResult result = convert(line.options, log, console.writer(), file.get(), one_file);
+  const bool spool_failed = files.spool && files.spool->temporary_file_failed();
   // The output file is closed before the log, whatever the result.
   file.reset();
   files.output.reset();
+  files.spool.reset();
   files.log.reset();
   switch (result) {
     case kConverted: return kExitSuccess;
@@ -165,6 +181,7 @@ int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
       return console.say(with_name(lit::kOutputWriteFailedMessage, files.output_name),
                          kExitFailure);
     case kLogReadFailed:
+      if (spool_failed) return console.say(lit::kTemporaryFileFailedMessage, kExitFailure);
       return console.say(with_name(lit::kLogReadFailedMessage, *line.log_name), kExitFailure);
   }
   return kExitFailure;

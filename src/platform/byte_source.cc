@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -70,6 +71,11 @@ bool FileSource::seek(Position offset) {
   return ::SetFilePointerEx(handle, to, &now, FILE_BEGIN) && now.QuadPart == offset;
 }
 
+bool FileSource::can_seek() const {
+  const HANDLE handle = handle_of(fd_);
+  return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
+}
+
 #else  // POSIX
 
 // Positions beyond 2 GiB must survive the trip through lseek.
@@ -89,6 +95,13 @@ std::ptrdiff_t FileSource::read(char* buffer, std::size_t size) {
 
 bool FileSource::seek(Position offset) {
   return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == offset;
+}
+
+// Character devices other than terminals may claim to seek and not give
+// the bytes again: only what surely can is taken for seekable.
+bool FileSource::can_seek() const {
+  struct stat info;
+  return ::fstat(fd_, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
 }
 
 #endif

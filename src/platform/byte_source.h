@@ -20,6 +20,10 @@ class ByteSource {
   virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
   // Moves the current position to `offset`.  Returns false on an error.
   virtual bool seek(Position offset) = 0;
+  // The reader will not seek before `offset` again.  A source that keeps
+  // bytes for seeks back may forget those in front of it; others need not
+  // care.
+  virtual void release_before(Position /*offset*/) {}
 };
 
 // Bytes held by the caller; they must outlive the source.
@@ -45,6 +49,9 @@ class FileSource final : public ByteSource {
   std::ptrdiff_t read(char* buffer, std::size_t size) override;
   bool seek(Position offset) override;
   int fd() const { return fd_; }
+  // True for a file on disk (a regular file or a block device on POSIX).
+  // A pipe, a FIFO, a socket or a terminal cannot go back.
+  bool can_seek() const;
 
  private:
   int fd_;

@@ -126,6 +126,7 @@ bool LineReader::refill() {
   last_nul_ = (last_nul_ != kNoNul && last_nul_ >= keep_from) ? last_nul_ - keep_from
                                                               : kNoNul;
   const std::size_t request = std::min(read_size_, capacity_ - end_);
+  source_.release_before(released_);
   const std::ptrdiff_t got = source_.read(buffer_.get() + end_, request);
   if (got > 0) {
     const std::size_t fresh = end_;

@@ -80,6 +80,11 @@ class LineReader {
   // system call.  Returns false when the source cannot seek.
   bool seek(Position position);
 
+  // The caller will not seek before `position` again.  Cheap: the source
+  // hears of it at its next read, so that a log read through a pipe keeps
+  // no more than it must (see SpooledSource).
+  void release_before(Position position) { released_ = position; }
+
   // True once a read or a seek of the source has failed with an I/O error;
   // from then on every read reports the end of the log.
   bool io_error() const { return io_error_; }
@@ -114,6 +119,7 @@ class LineReader {
   std::size_t last_nul_ = kNoNul;  // the last NUL before eof_mark_, or kNoNul
   bool source_at_end_ = false;
   bool io_error_ = false;
+  Position released_ = 0;
 
   // The line feeds ahead, found a block of 64 bytes at a time rather than
   // by a search per line: bit i of lf_bits_ stands for a LF at

@@ -49,6 +49,16 @@ ScreenResult dispatch_line(Context& ctx, std::string_view line) {
   return ScreenResult::kHandled;
 }
 
+// The earliest position that a later step may seek back to.  Only a
+// message's header line, remembered while its header is completed, lies
+// before the line about to be read: a login block, a usage statement or
+// the next message goes back to this line at the earliest.  A log read
+// through a pipe need not keep the bytes in front of it.
+Position earliest_seek_back(const Context& ctx) {
+  return ctx.state.list_state == ListState::HeaderSeen ? ctx.record.body_position
+                                                       : ctx.state.line_mark;
+}
+
 }  // namespace
 
 void run_scan(Context& ctx) {
@@ -58,6 +68,7 @@ void run_scan(Context& ctx) {
     // its last line and its terminator come again and are tested as any
     // other line.
     ctx.state.line_mark = ctx.log.tell();
+    ctx.log.release_before(earliest_seek_back(ctx));
     // Most lines are only looked at, so they are not copied out of the
     // reader's buffer.
     std::optional<std::string_view> line = read_line_view(ctx.log, kScanReadSize);

@@ -154,6 +154,10 @@ const Literal kLiterals[] = {
     LITERAL(kOutputIsLogMessage,
             "\a出力ファイル \"%s\" はログファイルと同じです.\n",
             kNoFixedLength),
+    LITERAL(kStandardOutputIsLogMessage, "\a標準出力はログファイルと同じです.\n",
+            kNoFixedLength),
+    LITERAL(kTemporaryFileFailedMessage, "\a一時ファイルに書き込めません.\n",
+            kNoFixedLength),
 };
 
 #undef LITERAL

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Writes the seed inputs of a fuzz target, taken from the tests, into a
+# directory:  bash fuzz/seeds.sh <target> <directory>
+#
+#   fuzz_convert          every capture log of the examples and the sample,
+#                         with each option set and several ways of reading
+#                         it through a pipe (the first byte, see
+#                         fuzz_convert.cc)
+#   fuzz_command_line     the examples' command lines and the derived names
+#                         of the manual page, with each rule for "/"
+#   fuzz_console_encoder  the examples' console output, whole, byte by byte
+#                         and cut at odd places, for each encoding
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if (($# != 2)); then
+  echo "usage: $0 <target> <directory>" >&2
+  exit 2
+fi
+target=$1
+out=$2
+mkdir -p -- "$out"
+
+# A byte given by its value.
+byte() { printf "\\x$(printf '%02x' "$1")"; }
+
+# The example directories and the sample, with a name for each.
+sources() {
+  local dir
+  for dir in tests/examples/*/; do
+    dir=${dir%/}
+    printf '%s %s\n' "${dir##*/}" "$dir"
+  done
+}
+
+count=0
+case $target in
+  fuzz_convert)
+    logs=(examples/sample.log tests/examples/*/capture.log)
+    for log in "${logs[@]}"; do
+      [[ -f $log ]] || continue
+      name=${log%/capture.log}
+      name=${name##*/}
+      [[ $log == examples/sample.log ]] && name=sample
+      # Options 0 to 4 read as from a file (and through a pipe with the
+      # real memory bound); 6, 12, 18 and 24 through a pipe with smaller
+      # bounds.
+      for selector in 0 1 2 3 4 6 12 18 24; do
+        { byte "$selector"; cat -- "$log"; } >"$out/$name-$selector"
+        count=$((count + 1))
+      done
+    done
+    # A message of 50 KB, as the long ones of the robustness test: its
+    # copy goes back further than the reader's own buffer keeps, so that
+    # through a pipe the spool gives the lines again.
+    sjis() { printf '%s\n' "$@" | iconv -f UTF-8 -t CP932 | sed 's/$/\r/'; }
+    long=$out/long-message.log
+    {
+      sjis '＊＊＊　コーナーコマンド　＊＊＊' '番号  　受信日　 受信時   送信者    タイトル' \
+        '00123  94-05-14 21:07:45 ABCD0001  こんにちは' ''
+      line=$(sjis '本文の行です。長いメッセージは、読み手のバッファに収まりません。')
+      for ((i = 0; i < 800; i++)); do printf '%s\n' "$line"; done
+      sjis 'タイトル一覧表示'
+    } >"$long"
+    for selector in 0 1 2 3 4 6 12 18 24; do
+      { byte "$selector"; cat -- "$long"; } >"$out/long-message-$selector"
+      count=$((count + 1))
+    done
+    rm -- "$long"
+    ;;
+  fuzz_command_line)
+    while read -r name dir; do
+      [[ -f $dir/args ]] || continue
+      for selector in 0 1 2 3; do
+        {
+          byte "$selector"
+          sed -e 's/^LOG$/capture.log/' -e 's/^\(-.\)OUT$/\1out.txt/' -e 's/^OUT$/out.txt/' \
+            -- "$dir/args" | tr '\n' '\0'
+        } >"$out/$name-$selector"
+        count=$((count + 1))
+      done
+    done < <(sources)
+    # The derived names of the manual page, and the options that act at once.
+    names=('C:LOG.TXT' 'logs/VERYLONGNAME.TXT' '..\a.b\day1' 'a.b.c' '.log' 'day1.log')
+    i=0
+    for log_name in "${names[@]}"; do
+      for options in '-F' '-F -V' '-f -A' '-Fx.txt -F'; do
+        # shellcheck disable=SC2086  # the options are words
+        { byte $((i % 4)); printf '%s\0' "$log_name" $options; } >"$out/derived-$i"
+        i=$((i + 1))
+        count=$((count + 1))
+      done
+    done
+    for line in '-?' '/?' '--help' '--version' '/A' '-' '/' '-F out.txt'; do
+      # shellcheck disable=SC2086
+      { byte 0; printf '%s\0' $line; } >"$out/option-$i"
+      i=$((i + 1))
+      count=$((count + 1))
+    done
+    ;;
+  fuzz_console_encoder)
+    while read -r name dir; do
+      [[ -s $dir/expected.stdout ]] || continue
+      for encoding in 0 1; do
+        # Whole; byte by byte; in threes; in pieces of 7, 0 and 2 bytes.
+        { byte "$encoding"; byte 0; cat -- "$dir/expected.stdout"; } >"$out/$name-$encoding-whole"
+        { byte "$encoding"; byte 1; byte 1; cat -- "$dir/expected.stdout"; } >"$out/$name-$encoding-bytes"
+        { byte "$encoding"; byte 1; byte 3; cat -- "$dir/expected.stdout"; } >"$out/$name-$encoding-threes"
+        { byte "$encoding"; byte 3; byte 7; byte 0; byte 2; cat -- "$dir/expected.stdout"; } \
+          >"$out/$name-$encoding-odd"
+        count=$((count + 4))
+      done
+    done < <(sources)
+    ;;
+  *)
+    echo "seeds.sh: no seeds for a target named '$target'" >&2
+    exit 2
+    ;;
+esac
+if ((count == 0)); then
+  echo "seeds.sh: no seeds found for $target" >&2
+  exit 1
+fi

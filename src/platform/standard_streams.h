@@ -1,0 +1,31 @@
+// Checks on the standard descriptors that the shell hands the program:
+// closed ones, and a standard output that is the capture log itself.
+#ifndef TOLVANE_PLATFORM_STANDARD_STREAMS_H_
+#define TOLVANE_PLATFORM_STANDARD_STREAMS_H_
+
+#include "platform/byte_source.h"
+
+namespace tolvane {
+
+// Opens the null device, for reading only, on each of descriptors 0, 1
+// and 2 that is closed.  Called first thing in main: a file opened later
+// would otherwise take the lowest free number, so that the log or the
+// output file became "standard output" and the console's records landed
+// in the output file.  A write to a standard output set up this way
+// fails, as a write to a closed one does.
+//
+// Nothing to do on Windows: the C runtime keeps descriptors 0 to 2 for
+// the standard handles whether the process was given them or not, so a
+// file opened later never gets one of these numbers, and a write to a
+// missing handle fails.
+void guard_standard_descriptors();
+
+// True when standard output is the capture log itself, a file on disk,
+// under whatever name: the same device and inode on POSIX, the same
+// volume serial number and file index on Windows.  Writing the console
+// there would change the log while it is read.
+bool is_standard_output(const FileSource& log);
+
+}  // namespace tolvane
+
+#endif  // TOLVANE_PLATFORM_STANDARD_STREAMS_H_
