@@ -116,6 +116,18 @@ namespace {
 constexpr std::size_t kLongestNumber = 20;
 
 char* put_unchecked_number(char* out, long value, const FormatStep& step) {
+  // Most numbers of a header are dates and times, 0 to 99, in a field of
+  // at most two: written straight away.
+  if (value >= 0 && value < 100 && step.width <= 2) {
+    const bool two_digits = value >= 10;
+    const bool padded = !two_digits && step.width == 2;
+    // With '-', the '0' flag is ignored.
+    if (padded && !step.left) *out++ = step.zeros ? '0' : ' ';
+    if (two_digits) *out++ = static_cast<char>('0' + value / 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    if (padded && step.left) *out++ = ' ';
+    return out;
+  }
   char digits[24];
   const std::size_t count = digits_of(value, digits);
   const std::size_t length = count + (value < 0 ? 1 : 0);

@@ -67,6 +67,36 @@ TEST(PrintFormatTest, ConversionsAsSnprintf) {
   }
 }
 
+// The way for formats split in advance, on the same conversions.
+TEST(PrintFormatTest, SplitFormatsAsSnprintf) {
+  const long values[] = {0, 1, 7, 9, 10, 42, 99, 100, 123, -1, -9, -10, -99, -100, 32767, -32768};
+  for (const char* format : {"%d", "%1d", "%2d", "%3d", "%60d", "%02d", "%08d", "%-2d", "%-02d",
+                             "%-3d", "%-03d", "%ld", "%08ld", "(%2d/%02d)"}) {
+    const std::string_view f = format;
+    const auto split = split_format<4>(f);
+    for (long value : values) {
+      SCOPED_TRACE(std::string(format) + " " + std::to_string(value));
+      for (std::size_t size : {std::size_t{0}, std::size_t{2}, std::size_t{80}}) {
+        std::string expected(size + 8, '\x7F');
+        std::string actual(size + 8, '\x7F');
+        // Each conversion gets the type it asks for, as snprintf needs.
+        const bool longs = f.find('l') != std::string_view::npos;
+        const int small = static_cast<int>(value);
+        const int expected_length =
+            longs ? std::snprintf(expected.data(), size, format, value, value)
+                  : std::snprintf(expected.data(), size, format, small, small);
+        const int actual_length =
+            longs ? print_steps(actual.data(), size, f, split.steps, format_step_count(f),
+                                {value, value})
+                  : print_steps(actual.data(), size, f, split.steps, format_step_count(f),
+                                {small, small});
+        EXPECT_EQ(actual_length, expected_length);
+        EXPECT_EQ(actual, expected);
+      }
+    }
+  }
+}
+
 TEST(PrintFormatTest, CutTextAsSnprintf) {
   for (std::size_t size = 0; size < 24; ++size) {
     SCOPED_TRACE(size);
