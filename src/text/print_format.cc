@@ -40,22 +40,9 @@ struct Conversion {
   std::size_t width = 0;
 };
 
-// The decimal digits of |value|, at the end of `digits`; gives their count.
-std::size_t digits_of(long value, char (&digits)[24]) {
-  std::size_t count = 0;
-  // In unsigned arithmetic, so that the most negative value has its digits.
-  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value)
-                                      : static_cast<unsigned long>(value);
-  do {
-    digits[sizeof digits - 1 - count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  return count;
-}
-
 void put_number(Out& out, long value, const Conversion& c) {
   char digits[24];
-  const std::size_t count = digits_of(value, digits);
+  const std::size_t count = print_steps_detail::digits_of(value, digits);
   const std::size_t length = count + (value < 0 ? 1 : 0);
   const std::size_t fill = c.width > length ? c.width - length : 0;
   // With '-', the '0' flag is ignored.
@@ -110,56 +97,11 @@ int print_format(char* buffer, std::size_t size, std::string_view format,
   return out.finish(size);
 }
 
-namespace {
-
-// The longest number %d or %ld gives: a sign and 19 digits.
-constexpr std::size_t kLongestNumber = 20;
-
-char* put_unchecked_number(char* out, long value, const FormatStep& step) {
-  // Most numbers of a header are dates and times, 0 to 99, in a field of
-  // at most two: written straight away.
-  if (value >= 0 && value < 100 && step.width <= 2) {
-    const bool two_digits = value >= 10;
-    const bool padded = !two_digits && step.width == 2;
-    // With '-', the '0' flag is ignored.
-    if (padded && !step.left) *out++ = step.zeros ? '0' : ' ';
-    if (two_digits) *out++ = static_cast<char>('0' + value / 10);
-    *out++ = static_cast<char>('0' + value % 10);
-    if (padded && step.left) *out++ = ' ';
-    return out;
-  }
-  char digits[24];
-  const std::size_t count = digits_of(value, digits);
-  const std::size_t length = count + (value < 0 ? 1 : 0);
-  std::size_t fill = step.width > length ? step.width - length : 0;
-  if (!step.left && !step.zeros) {
-    for (; fill > 0; --fill) *out++ = ' ';
-  }
-  if (value < 0) *out++ = '-';
-  for (; fill > 0 && !step.left; --fill) *out++ = '0';
-  std::memcpy(out, digits + sizeof digits - count, count);
-  out += count;
-  for (; fill > 0; --fill) *out++ = ' ';
-  return out;
-}
-
-char* put_unchecked_text(char* out, const char* text, std::size_t length,
-                         const FormatStep& step) {
-  std::size_t fill = step.width > length ? step.width - length : 0;
-  for (; fill > 0 && !step.left; --fill) *out++ = ' ';
-  std::memcpy(out, text, length);
-  out += length;
-  for (; fill > 0; --fill) *out++ = ' ';
-  return out;
-}
-
-}  // namespace
-
 int print_steps(char* buffer, std::size_t size, std::string_view format,
                 const FormatStep* steps, std::size_t count,
                 std::initializer_list<PrintArg> args) {
+  using namespace print_steps_detail;
   // The texts' lengths are needed twice: for the room and for the copy.
-  constexpr std::size_t kMaxArgs = 16;
   std::size_t lengths[kMaxArgs];
   std::size_t bound = 0;
   const PrintArg* arg = args.begin();
@@ -186,9 +128,9 @@ int print_steps(char* buffer, std::size_t size, std::string_view format,
     out += step.literal_length;
     if (step.conversion == 0) break;
     if (step.conversion == 's') {
-      out = put_unchecked_text(out, arg->text() != nullptr ? arg->text() : "", lengths[n], step);
+      out = put_text(out, arg->text() != nullptr ? arg->text() : "", lengths[n], step);
     } else {
-      out = put_unchecked_number(out, arg->number(), step);
+      out = put_number(out, arg->number(), step);
     }
   }
   *out = '\0';

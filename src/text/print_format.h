@@ -7,8 +7,10 @@
 #define TOLVANE_TEXT_PRINT_FORMAT_H_
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace tolvane {
 
@@ -91,13 +93,120 @@ int print_steps(char* buffer, std::size_t size, std::string_view format,
                 const FormatStep* steps, std::size_t count,
                 std::initializer_list<PrintArg> args);
 
+namespace print_steps_detail {
+
+// The longest number %d or %ld gives: a sign and 19 digits.
+inline constexpr std::size_t kLongestNumber = 20;
+inline constexpr std::size_t kMaxArgs = 16;
+
+// The decimal digits of |value|, at the end of `digits`; gives their count.
+inline std::size_t digits_of(long value, char (&digits)[24]) {
+  std::size_t count = 0;
+  // In unsigned arithmetic, so that the most negative value has its digits.
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value)
+                                      : static_cast<unsigned long>(value);
+  do {
+    digits[sizeof digits - 1 - count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return count;
+}
+
+inline char* put_number(char* out, long value, const FormatStep& step) {
+  // Most numbers of a header are dates and times, 0 to 99, in a field of
+  // at most two: written straight away.
+  if (value >= 0 && value < 100 && step.width <= 2) {
+    const bool two_digits = value >= 10;
+    const bool padded = !two_digits && step.width == 2;
+    // With '-', the '0' flag is ignored.
+    if (padded && !step.left) *out++ = step.zeros ? '0' : ' ';
+    if (two_digits) *out++ = static_cast<char>('0' + value / 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    if (padded && step.left) *out++ = ' ';
+    return out;
+  }
+  char digits[24];
+  const std::size_t count = digits_of(value, digits);
+  const std::size_t length = count + (value < 0 ? 1 : 0);
+  std::size_t fill = step.width > length ? step.width - length : 0;
+  if (!step.left && !step.zeros) {
+    for (; fill > 0; --fill) *out++ = ' ';
+  }
+  if (value < 0) *out++ = '-';
+  for (; fill > 0 && !step.left; --fill) *out++ = '0';
+  std::memcpy(out, digits + sizeof digits - count, count);
+  out += count;
+  for (; fill > 0; --fill) *out++ = ' ';
+  return out;
+}
+
+inline char* put_text(char* out, const char* text, std::size_t length, const FormatStep& step) {
+  std::size_t fill = step.width > length ? step.width - length : 0;
+  for (; fill > 0 && !step.left; --fill) *out++ = ' ';
+  std::memcpy(out, text, length);
+  out += length;
+  for (; fill > 0; --fill) *out++ = ' ';
+  return out;
+}
+
+template <const std::string_view& Format>
+inline constexpr std::size_t kCount = format_step_count(Format);
+template <const std::string_view& Format>
+inline constexpr FormatSteps<kCount<Format>> kSteps = split_format<kCount<Format>>(Format);
+
+// Step I of Format: its literal, of a length known here, then its
+// conversion, with its flags and width known here too.
+template <const std::string_view& Format, std::size_t I>
+inline char* put_step(char* out, const PrintArg* args, const std::size_t* lengths) {
+  constexpr FormatStep step = kSteps<Format>.steps[I];
+  std::memcpy(out, Format.data() + step.literal_begin, step.literal_length);
+  out += step.literal_length;
+  if constexpr (step.conversion == 's') {
+    return put_text(out, args[I].text() != nullptr ? args[I].text() : "", lengths[I], step);
+  } else if constexpr (step.conversion == 'd') {
+    return put_number(out, args[I].number(), step);
+  } else {
+    return out;
+  }
+}
+
+template <const std::string_view& Format, std::size_t... I>
+inline int print_unrolled(char* buffer, std::size_t size, std::initializer_list<PrintArg> args,
+                          std::index_sequence<I...>) {
+  constexpr std::size_t kConversions = kCount<Format> - 1;
+  static_assert(kConversions <= kMaxArgs);
+  if (args.size() != kConversions) return print_format(buffer, size, Format, args);
+  const PrintArg* arg = args.begin();
+  // The texts' lengths are needed twice: for the room and for the copy.
+  std::size_t lengths[kMaxArgs + 1] = {};
+  std::size_t bound = 0;
+  for (std::size_t n = 0; n < kCount<Format>; ++n) {
+    const FormatStep& step = kSteps<Format>.steps[n];
+    bound += step.literal_length;
+    if (step.conversion == 0) break;
+    std::size_t length = kLongestNumber;
+    if (step.conversion == 's') {
+      length = arg[n].text() != nullptr ? std::strlen(arg[n].text()) : 0;
+      lengths[n] = length;
+    }
+    bound += step.width > length ? step.width : length;
+  }
+  if (bound >= size) return print_format(buffer, size, Format, args);
+  char* out = buffer;
+  ((out = put_step<Format, I>(out, arg, lengths)), ...);
+  *out = '\0';
+  return static_cast<int>(out - buffer);
+}
+
+}  // namespace print_steps_detail
+
 // print_format for a format known at compile time (a layout's literal),
-// split once by the compiler.
+// split by the compiler and written step by step, each literal with a
+// copy of a length known in advance.
 template <const std::string_view& Format>
 int print_format(char* buffer, std::size_t size, std::initializer_list<PrintArg> args) {
-  static constexpr std::size_t kCount = format_step_count(Format);
-  static constexpr FormatSteps<kCount> kSteps = split_format<kCount>(Format);
-  return print_steps(buffer, size, Format, kSteps.steps, kCount, args);
+  return print_steps_detail::print_unrolled<Format>(
+      buffer, size, args, std::make_index_sequence<print_steps_detail::kCount<Format>>());
 }
 
 }  // namespace tolvane
