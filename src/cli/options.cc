@@ -2,16 +2,16 @@
 
 #include <cstring>
 
+#include "text/ascii.h"
+
 namespace tolvane {
 namespace {
-
-char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Applies one option.  Returns false for "-?" and "-h", which end the
 // reading.
 bool apply_option(CommandLine& line, const char* argument) {
   RunOptions& o = line.options;
-  switch (fold_letter(argument[1])) {
+  switch (ascii_upper(argument[1])) {
     case '?':
       line.action = CommandLine::Action::kUsage;
       return false;
