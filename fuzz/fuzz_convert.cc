@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cli/options.h"
 #include "cli/run.h"
 #include "fuzz/fuzz_check.h"
 #include "output/run_options.h"
@@ -19,30 +20,20 @@
 
 namespace {
 
+// The option set, as the program's own parser reads it from a command
+// line: titles only (the default), -A, -F -S, -V -F, -R -A -F.
 tolvane::RunOptions options_for(std::uint8_t selector) {
-  tolvane::RunOptions o;
-  switch (selector % 5) {
-    case 0:  // titles only, the default
-      break;
-    case 1:  // -A
-      o.all_to_console = true;
-      break;
-    case 2:  // -F -S
-      o.write_file = true;
-      o.titles_to_console = false;
-      break;
-    case 3:  // -V -F
-      o.virtual_format = true;
-      o.track_replies = true;
-      o.write_file = true;
-      break;
-    case 4:  // -R -A -F
-      o.track_replies = true;
-      o.all_to_console = true;
-      o.write_file = true;
-      break;
-  }
-  return o;
+  static constexpr const char* kCommandLines[][5] = {
+      {"tolvane", "capture.log"},
+      {"tolvane", "-A", "capture.log"},
+      {"tolvane", "-F", "-S", "capture.log"},
+      {"tolvane", "-V", "-F", "capture.log"},
+      {"tolvane", "-R", "-A", "-F", "capture.log"},
+  };
+  const char* const* argv = kCommandLines[selector % 5];
+  int argc = 0;
+  while (argc < 5 && argv[argc] != nullptr) ++argc;
+  return tolvane::parse_command_line(argc, argv, nullptr).options;
 }
 
 // The spool's memory bound for the pipe: from one byte, which sends
