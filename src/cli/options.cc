@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/path.h"
 #include "text/ascii.h"
 
 namespace tolvane {
@@ -83,6 +84,11 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     }
   }
   return line;
+}
+
+std::string output_file_name(const CommandLine& line) {
+  if (line.output_name) return *line.output_name;
+  return derive_output_name(line.log_name.value_or(std::string()), line.options.virtual_format);
 }
 
 }  // namespace tolvane
