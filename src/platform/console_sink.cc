@@ -318,7 +318,7 @@ void WideConsoleEncoder::convert(std::string_view piece, std::wstring& out) {
       // Half-width katakana: U+FF61 to U+FF9F, in the order of CP932.
       out.push_back(static_cast<wchar_t>(0xFF61 + (byte - 0xA1)));
       ++at;
-    } else if (!is_cp932_lead(byte)) {
+    } else if (!is_lead_byte(byte)) {
       out.push_back(L'\xFFFD');
       ++at;
     } else if (at + 1 == piece.size()) {
