@@ -116,7 +116,7 @@ bool OutputFileSink::write(const char* data, std::size_t size) {
   }
   bool ok = false;
   {
-    const SignalsHeld signals;
+    [[maybe_unused]] const SignalsHeld signals;  // nothing to hold on Windows
     ok = FdSink::write(data, size);
     if (!ok) cut_back();
   }
