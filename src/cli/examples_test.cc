@@ -66,26 +66,31 @@ std::vector<std::string> lines_of(const std::string& text) {
 // LOG and OUT, alone or after an option letter (-FOUT), stand for the
 // runner's file names.
 std::string substitute(const std::string& arg) {
-  for (const char* word : {"LOG", "OUT"}) {
-    const std::string name = word[0] == 'L' ? kLogName : kOutName;
-    if (arg == word) return name;
-    if (arg.size() == 5 && arg.compare(2, 3, word) == 0) return arg.substr(0, 2) + name;
+  struct Word {
+    const char* word;
+    const char* name;
+  };
+  for (const Word& w : {Word{"LOG", kLogName}, Word{"OUT", kOutName}}) {
+    if (arg == w.word) return w.name;
+    if (arg.size() == 5 && arg.compare(2, 3, w.word) == 0) return arg.substr(0, 2) + w.name;
   }
   return arg;
+}
+
+// The example's command line, read by the program's own parser.
+CommandLine parse_args(const std::string& args) {
+  std::vector<std::string> words{"tolvane"};
+  for (const std::string& arg : lines_of(args)) words.push_back(substitute(arg));
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  return parse_command_line(static_cast<int>(argv.size()), argv.data(), kSlashPathIsLog);
 }
 
 struct Example {
   std::string name;
   fs::path dir;
-  std::vector<std::string> args;  // the program's name first
   CommandLine line;
 };
-
-CommandLine parse(const std::vector<std::string>& args) {
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  return parse_command_line(static_cast<int>(argv.size()), argv.data(), kSlashPathIsLog);
-}
 
 // Exit status 0: no expected.status, or one that reads 0 modulo 256.
 bool expects_success(const fs::path& dir) {
@@ -103,14 +108,11 @@ std::vector<Example> in_process_examples() {
     const fs::path dir = entry.path();
     const std::optional<std::string> args = read_file(dir / "args");
     if (!args || !fs::exists(dir / kLogName) || !expects_success(dir)) continue;
-    Example example{dir.filename().string(), dir, {"tolvane"}, {}};
-    for (const std::string& arg : lines_of(*args)) example.args.push_back(substitute(arg));
-    example.line = parse(example.args);
-    if (example.line.action != CommandLine::Action::kConvert ||
-        example.line.log_name != kLogName) {
-      continue;
+    Example example{dir.filename().string(), dir, parse_args(*args)};
+    if (example.line.action == CommandLine::Action::kConvert &&
+        example.line.log_name == kLogName) {
+      examples.push_back(std::move(example));
     }
-    examples.push_back(std::move(example));
   }
   std::sort(examples.begin(), examples.end(),
             [](const Example& a, const Example& b) { return a.name < b.name; });
@@ -132,11 +134,8 @@ void PrintTo(const Example& example, std::ostream* os) { *os << example.name; }
 ::testing::AssertionResult same_bytes(const char* what, const std::string& expected,
                                       const std::string& actual) {
   if (expected == actual) return ::testing::AssertionSuccess();
-  const auto at = static_cast<std::size_t>(
-      std::mismatch(expected.begin(), expected.begin() + std::min(expected.size(), actual.size()),
-                    actual.begin())
-          .first -
-      expected.begin());
+  std::size_t at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
   const std::size_t from = at < 20 ? 0 : at - 20;
   return ::testing::AssertionFailure()
          << what << ": first difference at byte " << at << " (" << expected.size()
