@@ -1,17 +1,21 @@
 // libFuzzer target: the whole converter over an arbitrary capture log.
-// The first byte picks the option set and the way the log is read; the
-// rest is the log.  The log is converted twice, from memory as from a
-// file and through a pipe that cannot seek, read in odd chunks and kept
-// by a spool with a small memory bound: both must give the same bytes.
+// The first byte picks the option set, the reader's read size and the way
+// the log is read; the rest is the log.  The log is converted from memory
+// as from a file and through a pipe that cannot seek, read in odd chunks
+// and kept by a spool with a small memory bound: both must give the same
+// bytes.  At a read size other than the program's, the bytes must also be
+// those of a conversion at the program's own read size.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "cli/options.h"
 #include "cli/run.h"
 #include "fuzz/fuzz_check.h"
 #include "output/run_options.h"
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
+#include "platform/line_reader.h"
 #include "platform/spooled_source.h"
 #include "platform/temp_file.h"
 #include "platform/text_writer.h"
@@ -19,30 +23,20 @@
 
 namespace {
 
+// The option set, as the program's own parser reads it from a command
+// line: titles only (the default), -A, -F -S, -V -F, -R -A -F.
 tolvane::RunOptions options_for(std::uint8_t selector) {
-  tolvane::RunOptions o;
-  switch (selector % 5) {
-    case 0:  // titles only, the default
-      break;
-    case 1:  // -A
-      o.all_to_console = true;
-      break;
-    case 2:  // -F -S
-      o.write_file = true;
-      o.titles_to_console = false;
-      break;
-    case 3:  // -V -F
-      o.virtual_format = true;
-      o.track_replies = true;
-      o.write_file = true;
-      break;
-    case 4:  // -R -A -F
-      o.track_replies = true;
-      o.all_to_console = true;
-      o.write_file = true;
-      break;
-  }
-  return o;
+  static constexpr const char* kCommandLines[][5] = {
+      {"tolvane", "capture.log"},
+      {"tolvane", "-A", "capture.log"},
+      {"tolvane", "-F", "-S", "capture.log"},
+      {"tolvane", "-V", "-F", "capture.log"},
+      {"tolvane", "-R", "-A", "-F", "capture.log"},
+  };
+  const char* const* argv = kCommandLines[selector % 5];
+  int argc = 0;
+  while (argc < 5 && argv[argc] != nullptr) ++argc;
+  return tolvane::parse_command_line(argc, argv, nullptr).options;
 }
 
 // The spool's memory bound for the pipe: from one byte, which sends
@@ -53,16 +47,30 @@ std::size_t memory_bound_for(std::uint8_t selector) {
   return kBounds[(selector / 5) % 5];
 }
 
+// The reader's read size: the program's own, or one that puts read
+// boundaries inside nearly every line.
+std::size_t read_size_for(std::uint8_t selector) {
+  constexpr std::size_t kReadSizes[] = {tolvane::LineReader::kDefaultReadSize, 1, 7, 81, 4096};
+  return kReadSizes[(selector / 25) % 5];
+}
+
 struct Outputs {
   tolvane::ConvertResult result;
   tolvane::MemorySink console;
   tolvane::MemorySink file;
 };
 
-void convert(const tolvane::RunOptions& options, tolvane::ByteSource& log, Outputs& out) {
+void convert(const tolvane::RunOptions& options, tolvane::ByteSource& log, std::size_t read_size,
+             Outputs& out) {
   tolvane::TextWriter console(out.console);
   tolvane::TextWriter file(out.file);
-  out.result = tolvane::convert(options, log, console, options.write_file ? &file : nullptr);
+  out.result = tolvane::convert(options, log, console, options.write_file ? &file : nullptr,
+                                false, read_size);
+}
+
+bool same_outputs(const Outputs& a, const Outputs& b) {
+  return a.result == b.result && a.console.bytes() == b.console.bytes() &&
+         a.file.bytes() == b.file.bytes();
 }
 
 }  // namespace
@@ -70,19 +78,27 @@ void convert(const tolvane::RunOptions& options, tolvane::ByteSource& log, Outpu
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const tolvane::RunOptions options = options_for(data[0]);
+  const std::size_t read_size = read_size_for(data[0]);
   const std::string_view log(reinterpret_cast<const char*>(data + 1), size - 1);
+  using tolvane::fuzz::check;
 
   Outputs from_file;
   tolvane::MemorySource source(log);
-  convert(options, source, from_file);
+  convert(options, source, read_size, from_file);
+  if (read_size != tolvane::LineReader::kDefaultReadSize) {
+    Outputs whole_reads;
+    tolvane::MemorySource again(log);
+    convert(options, again, tolvane::LineReader::kDefaultReadSize, whole_reads);
+    check(same_outputs(from_file, whole_reads),
+          "a small read size gives the bytes and the result of the program's own");
+  }
 
   Outputs from_pipe;
   tolvane::testing::PipeSource pipe(log, {1 + data[0] % 7u * 97u, 1, 4096});
   tolvane::SpooledSource spool(pipe, tolvane::temporary_folder(), memory_bound_for(data[0]));
-  convert(options, spool, from_pipe);
+  convert(options, spool, read_size, from_pipe);
   if (spool.temporary_file_failed()) return 0;  // no room on this machine: nothing to compare
 
-  using tolvane::fuzz::check;
   check(from_pipe.result == from_file.result, "a pipe converts with the result of a file");
   check(from_pipe.console.bytes() == from_file.console.bytes(),
         "a pipe gives the console output of a file");

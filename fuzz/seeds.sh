@@ -3,9 +3,9 @@
 # directory:  bash fuzz/seeds.sh <target> <directory>
 #
 #   fuzz_convert          every capture log of the examples and the sample,
-#                         with each option set and several ways of reading
-#                         it through a pipe (the first byte, see
-#                         fuzz_convert.cc)
+#                         with each option set, several ways of reading
+#                         it through a pipe and each read size (the first
+#                         byte, see fuzz_convert.cc)
 #   fuzz_command_line     the examples' command lines and the derived names
 #                         of the manual page, with each rule for "/"
 #   fuzz_console_encoder  the examples' console output, whole, byte by byte
@@ -37,6 +37,7 @@ count=0
 case $target in
   fuzz_convert)
     logs=(examples/sample.log tests/examples/*/capture.log)
+    selectors=(0 1 2 3 4 6 12 18 24 26 53 79 102)
     for log in "${logs[@]}"; do
       [[ -f $log ]] || continue
       name=${log%/capture.log}
@@ -44,8 +45,8 @@ case $target in
       [[ $log == examples/sample.log ]] && name=sample
       # Options 0 to 4 read as from a file (and through a pipe with the
       # real memory bound); 6, 12, 18 and 24 through a pipe with smaller
-      # bounds.
-      for selector in 0 1 2 3 4 6 12 18 24; do
+      # bounds; 26, 53, 79 and 102 at read sizes of 1, 7, 81 and 4096.
+      for selector in "${selectors[@]}"; do
         { byte "$selector"; cat -- "$log"; } >"$out/$name-$selector"
         count=$((count + 1))
       done
@@ -62,7 +63,7 @@ case $target in
       for ((i = 0; i < 800; i++)); do printf '%s\n' "$line"; done
       sjis 'タイトル一覧表示'
     } >"$long"
-    for selector in 0 1 2 3 4 6 12 18 24; do
+    for selector in "${selectors[@]}"; do
       { byte "$selector"; cat -- "$long"; } >"$out/long-message-$selector"
       count=$((count + 1))
     done

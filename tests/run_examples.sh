@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the end-to-end examples:
 #   bash run_examples.sh <tolvane> <examples-dir> [<emulator> [<argument>..]]
+#   bash run_examples.sh <tolvane> <examples-dir>/<name> [<emulator> ..]
 #
+# The first form runs every example under <examples-dir>, the second the
+# one example <name> (ctest has each as a test of its own, examples/<name>).
 # With an emulator (such as wine for tolvane.exe) each run of the program is
 # that command line followed by the program and its arguments.
 #
@@ -31,7 +34,7 @@ readonly out_name=out.txt
 readonly time_limit=30
 
 if (($# < 2)); then
-  echo "usage: $0 <tolvane-binary> <examples-dir> [<emulator> [<argument>..]]" >&2
+  echo "usage: $0 <tolvane-binary> <examples-dir>[/<name>] [<emulator> [<argument>..]]" >&2
   exit 2
 fi
 binary=$(realpath -e -- "$1") || exit 2
@@ -202,9 +205,15 @@ check_example() {
 
 # ---- All examples ----
 
+# A directory that holds the files of an example is that one example.
+if [[ -f $examples/args ]]; then
+  dirs=("$examples/")
+else
+  dirs=("$examples"/*/)
+fi
 total=0
 failures=0
-for dir in "$examples"/*/; do
+for dir in "${dirs[@]}"; do
   [[ -d $dir ]] || continue
   dir=${dir%/}
   name=${dir##*/}

@@ -2,16 +2,17 @@
 
 #include <cstring>
 
+#include "platform/path.h"
+#include "text/ascii.h"
+
 namespace tolvane {
 namespace {
-
-char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Applies one option.  Returns false for "-?" and "-h", which end the
 // reading.
 bool apply_option(CommandLine& line, const char* argument) {
   RunOptions& o = line.options;
-  switch (fold_letter(argument[1])) {
+  switch (ascii_upper(argument[1])) {
     case '?':
       line.action = CommandLine::Action::kUsage;
       return false;
@@ -83,6 +84,11 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     }
   }
   return line;
+}
+
+std::string output_file_name(const CommandLine& line) {
+  if (line.output_name) return *line.output_name;
+  return derive_output_name(line.log_name.value_or(std::string()), line.options.virtual_format);
 }
 
 }  // namespace tolvane

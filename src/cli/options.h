@@ -6,6 +6,7 @@
 #include <string>
 
 #include "output/run_options.h"
+#include "platform/files.h"
 
 namespace tolvane {
 
@@ -28,8 +29,19 @@ struct CommandLine {
 // every such argument is an option.
 using SlashPathTest = bool (*)(const char* argument);
 
+// The rule of the system the program is built for.
+#if defined(_WIN32)
+inline constexpr SlashPathTest kSlashPathIsLog = nullptr;
+#else
+inline constexpr SlashPathTest kSlashPathIsLog = slash_argument_is_path;
+#endif
+
 CommandLine parse_command_line(int argc, const char* const* argv,
                                SlashPathTest slash_path_is_log);
+
+// The name of the output file of a conversion with -F: the one given
+// after the last -F, or the one derived from the log's name.
+std::string output_file_name(const CommandLine& line);
 
 }  // namespace tolvane
 

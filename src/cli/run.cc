@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "platform/io_failure.h"
 #include "platform/line_reader.h"
-#include "platform/path.h"
 #include "platform/spooled_source.h"
 #include "platform/standard_streams.h"
 #include "scan/context.h"
@@ -28,10 +27,8 @@ std::string with_name(std::string_view message, const std::string& name) {
 }
 
 #if defined(_WIN32)
-constexpr SlashPathTest kSlashPathIsLog = nullptr;
 constexpr bool kClosedConsoleIsQuiet = true;
 #else
-constexpr SlashPathTest kSlashPathIsLog = slash_argument_is_path;
 constexpr bool kClosedConsoleIsQuiet = false;
 #endif
 
@@ -92,9 +89,7 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
     files.spool = std::make_unique<SpooledSource>(*files.log, temporary_folder());
   }
   if (!line.options.write_file) return std::nullopt;
-  files.output_name = line.output_name
-                          ? *line.output_name
-                          : derive_output_name(*line.log_name, line.options.virtual_format);
+  files.output_name = output_file_name(line);
   files.output = open_append(files.output_name.c_str());
   if (!files.output) {
     return console.say(with_name(lit::kOutputOpenFailedMessage, files.output_name),
@@ -112,8 +107,8 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
 }  // namespace
 
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
-                      TextWriter* file, bool one_file) {
-  LineReader reader(log);
+                      TextWriter* file, bool one_file, std::size_t read_size) {
+  LineReader reader(log, read_size);
   Output output(console, file, options);
   output.set_one_file(one_file && file != nullptr);
   Context ctx(options, reader, output);

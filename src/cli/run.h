@@ -2,9 +2,12 @@
 #ifndef TOLVANE_CLI_RUN_H_
 #define TOLVANE_CLI_RUN_H_
 
+#include <cstddef>
+
 #include "output/run_options.h"
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
+#include "platform/line_reader.h"
 #include "platform/text_writer.h"
 
 namespace tolvane {
@@ -29,8 +32,12 @@ enum ConvertResult : int {
 // failed write or read ends the conversion at once; the whole records
 // collected before it are written all the same.  `one_file` tells that
 // console and file are one file.  Both writers are flushed on return.
+// `read_size` is how many bytes the reader asks of the log at a time; the
+// program always reads with the default, and tests choose others, down to
+// one byte, to show that no read boundary changes a byte of the output.
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
-                      TextWriter* file, bool one_file = false);
+                      TextWriter* file, bool one_file = false,
+                      std::size_t read_size = LineReader::kDefaultReadSize);
 
 // Standard output as the program finds it.
 struct StandardOutput {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/os_handle.h"
+
 namespace tolvane {
 
 bool MemorySink::write(const char* data, std::size_t size) {
@@ -30,7 +32,7 @@ FdSink::~FdSink() {
 bool FdSink::write(const char* data, std::size_t size) {
   if (size == 0) return true;
   if (fd_ < 0 || size > UINT32_MAX) return false;
-  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+  const HANDLE handle = handle_of(fd_);
   if (handle == INVALID_HANDLE_VALUE) return false;
   // As on POSIX, a short write is continued until the rest is taken or
   // the write fails.

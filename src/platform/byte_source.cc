@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os_handle.h"
+
 namespace tolvane {
 
 std::ptrdiff_t MemorySource::read(char* buffer, std::size_t size) {
@@ -35,15 +37,6 @@ bool MemorySource::seek(Position offset) {
 // seeks go to the handle itself, so that no text-mode translation of the
 // runtime (CR LF to LF, 0x1A as the end) can come between: the line reader
 // does its own.
-
-namespace {
-
-HANDLE handle_of(int fd) {
-  if (fd < 0) return INVALID_HANDLE_VALUE;
-  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-}
-
-}  // namespace
 
 FileSource::~FileSource() {
   if (fd_ >= 0) ::_close(fd_);

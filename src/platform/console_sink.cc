@@ -13,20 +13,19 @@
 
 #include <utility>
 
+#include "platform/os_handle.h"
+#include "text/ascii.h"
+#include "text/sjis.h"
+
 namespace tolvane {
 
 namespace {
-
-// The bytes that begin a two-byte character in CP932.
-constexpr bool is_cp932_lead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 // How many bytes a character that does not decode takes at the start of
 // `in`: a lead byte swallows a non-ASCII byte behind it, but never an ASCII
 // one, so that a CR LF or a letter behind a broken character is kept.
 std::size_t undecodable_length(std::string_view in) {
-  if (in.size() >= 2 && is_cp932_lead(static_cast<unsigned char>(in[0])) &&
+  if (in.size() >= 2 && is_lead_byte(static_cast<unsigned char>(in[0])) &&
       static_cast<unsigned char>(in[1]) >= 0x80) {
     return 2;
   }
@@ -104,7 +103,7 @@ bool names_utf8(const std::string& codeset) {
   std::string folded;
   for (char c : codeset) {
     if (c == '-' || c == '_') continue;
-    folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    folded += ascii_upper(c);
   }
   return folded == "UTF8";
 }
@@ -319,7 +318,7 @@ void WideConsoleEncoder::convert(std::string_view piece, std::wstring& out) {
       // Half-width katakana: U+FF61 to U+FF9F, in the order of CP932.
       out.push_back(static_cast<wchar_t>(0xFF61 + (byte - 0xA1)));
       ++at;
-    } else if (!is_cp932_lead(byte)) {
+    } else if (!is_lead_byte(byte)) {
       out.push_back(L'\xFFFD');
       ++at;
     } else if (at + 1 == piece.size()) {
@@ -379,7 +378,7 @@ class WindowsConsoleSink final : public ByteSink {
 }  // namespace
 
 std::unique_ptr<ByteSink> open_console(int fd) {
-  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  const HANDLE handle = handle_of(fd);
   DWORD mode = 0;
   if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0) {
     return std::make_unique<WindowsConsoleSink>(handle);

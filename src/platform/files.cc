@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os_handle.h"
+
 namespace tolvane {
 
 #if defined(_WIN32)
@@ -35,11 +37,6 @@ int descriptor_for(HANDLE handle, int flags) {
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
   if (fd < 0) ::CloseHandle(handle);
   return fd;
-}
-
-HANDLE handle_of(int fd) {
-  if (fd < 0) return INVALID_HANDLE_VALUE;
-  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
 
 }  // namespace

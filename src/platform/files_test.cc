@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/line_reader.h"
+#include "platform/os_handle.h"
 #include "platform/text_writer.h"
 #include "testing/scratch_dir.h"
 
@@ -155,8 +156,7 @@ TEST_F(FilesTest, NamesExistingFileOnlyForFiles) {
 }
 
 #if defined(_WIN32)
-// The descriptor's Win32 handle, and whether that handle is still open.
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+// Whether a Win32 handle is still open.
 bool handle_open(HANDLE handle) {
   DWORD flags = 0;
   return ::GetHandleInformation(handle, &flags) != 0;

@@ -12,12 +12,12 @@
 
 #include <cerrno>
 
+#include "platform/os_handle.h"
+
 namespace tolvane {
 namespace {
 
 #if defined(_WIN32)
-
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 // The whole file, as far as it can ever grow.
 constexpr DWORD kAllBytes = MAXDWORD;
@@ -116,7 +116,7 @@ bool OutputFileSink::write(const char* data, std::size_t size) {
   }
   bool ok = false;
   {
-    const SignalsHeld signals;
+    [[maybe_unused]] const SignalsHeld signals;  // nothing to hold on Windows
     ok = FdSink::write(data, size);
     if (!ok) cut_back();
   }

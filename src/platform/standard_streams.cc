@@ -12,18 +12,11 @@
 #include <cerrno>
 #endif
 
+#include "platform/os_handle.h"
+
 namespace tolvane {
 
 #if defined(_WIN32)
-
-namespace {
-
-HANDLE handle_of(int fd) {
-  if (fd < 0) return INVALID_HANDLE_VALUE;
-  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-}
-
-}  // namespace
 
 void guard_standard_descriptors() {}
 

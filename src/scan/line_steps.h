@@ -11,6 +11,7 @@
 
 #include "scan/context.h"
 #include "scan/line_match.h"
+#include "text/ascii.h"
 #include "text/literals.h"
 #include "text/scan_format.h"
 
@@ -22,12 +23,6 @@ inline constexpr std::size_t kSelectionNumberColumn = 36;
 inline constexpr std::size_t kInvalidatorSearchStart = 19;
 inline constexpr std::size_t kNoMoreMessagesColumn = 8;
 inline constexpr std::size_t kMarkColumn = 34;
-
-inline bool is_ascii_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-inline char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 inline bool equals_ignoring_ascii_case(const char* text, std::string_view literal) {
   for (std::size_t i = 0; i < literal.size(); ++i) {
@@ -94,8 +89,8 @@ inline ListState step_listing(Context& ctx, std::string_view line) {
 // for them the formatted scan would store nothing and give 0 or EOF.
 inline bool may_open_number(std::string_view line) {
   for (char c : line) {
-    if (c == ' ' || (c >= '\t' && c <= '\r')) continue;
-    return c == '+' || c == '-' || (c >= '0' && c <= '9');
+    if (is_ascii_space(c)) continue;
+    return c == '+' || c == '-' || is_ascii_digit(c);
   }
   return false;
 }
@@ -113,7 +108,7 @@ inline std::int16_t read_selection_number(std::string_view text) {
   }
   // Only the low 16 bits are kept, so wrapping arithmetic is exact here.
   std::uint16_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+  for (; i < text.size() && is_ascii_digit(text[i]); ++i) {
     value = static_cast<std::uint16_t>(value * 10 + (text[i] - '0'));
   }
   if (negative) value = static_cast<std::uint16_t>(-value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/ascii.h"
 #include "text/sjis.h"
 
 namespace tolvane {
@@ -17,13 +18,6 @@ constexpr std::int64_t kNumberCycle = 10000;
 // A reply names one of the messages just before it: the own number and
 // the 199 before it, counted around the cycle.
 constexpr std::int64_t kReplyWindow = 200;
-
-bool is_digit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
-
-char to_upper(unsigned char byte) {
-  const bool lower = byte >= 'a' && byte <= 'z';
-  return static_cast<char>(lower ? byte - 32 : byte);
-}
 
 // The length of `text`, but at most `limit`; never reads past either.
 std::size_t bounded_length(const char* text, std::size_t limit) {
@@ -40,7 +34,7 @@ std::size_t fold_pair(char lead, char trail, char* out) {
       static_cast<unsigned char>(trail));
   const std::uint16_t half = to_half_width(code);
   if (half <= 0xFF) {
-    out[0] = to_upper(static_cast<unsigned char>(half));
+    out[0] = ascii_upper(static_cast<char>(half));
     return 1;
   }
   out[0] = lead;
@@ -62,7 +56,7 @@ void fold_bytes(const char* title, std::size_t length, char* folded) {
     } else {
       // A lead byte at the very end has no partner; like every byte
       // above 0x7F it is copied as it is.
-      folded[out++] = to_upper(byte);
+      folded[out++] = ascii_upper(title[in]);
       in += 1;
     }
   }
@@ -72,7 +66,7 @@ void fold_bytes(const char* title, std::size_t length, char* folded) {
 // The value of the digit run that starts at `text`.
 std::int32_t read_number(const char* text) {
   std::int32_t value = 0;
-  for (; is_digit(static_cast<unsigned char>(*text)); ++text) {
+  for (; is_ascii_digit(*text); ++text) {
     value = std::min(value * 10 + (*text - '0'), kSaturated);
   }
   return value;
@@ -115,7 +109,7 @@ std::int32_t find_re_number(const char* folded) {
   for (const char* at = folded; *at != '\0'; ++at) {
     const auto byte = static_cast<unsigned char>(*at);
     if (is_separator(byte)) continue;
-    if (expects_number(state) && is_digit(byte)) {
+    if (expects_number(state) && is_ascii_digit(*at)) {
       const std::int32_t number = read_number(at);
       if (number > 0) return number;
       // A run of zeros names nothing; its remaining digits pass in kStart.
@@ -134,7 +128,7 @@ std::int32_t find_sign_number(const char* folded) {
     const auto byte = static_cast<unsigned char>(*at);
     if (!after_sign) {
       after_sign = byte == '#';
-    } else if (!is_digit(byte)) {
+    } else if (!is_ascii_digit(*at)) {
       after_sign = false;
     } else {
       const std::int32_t number = read_number(at);

@@ -19,6 +19,7 @@
 #include "output/run_options.h"
 #include "platform/byte_sink.h"
 #include "platform/byte_source.h"
+#include "platform/line_reader.h"
 #include "platform/text_writer.h"
 
 namespace tolvane::testing {
@@ -103,16 +104,19 @@ struct RunResult {
   std::string file;     // the output file's bytes (empty without -F)
 };
 
-// Runs the whole scan over `log` in memory.  The output file receives
-// records when options.write_file is set.
-inline RunResult convert_in_memory(const RunOptions& options, std::string_view log) {
+// Runs the whole scan over `log` in memory, the reader asking for
+// `read_size` bytes at a time.  The output file receives records when
+// options.write_file is set.
+inline RunResult convert_in_memory(const RunOptions& options, std::string_view log,
+                                   std::size_t read_size = LineReader::kDefaultReadSize) {
   MemorySource source(log);
   MemorySink console_sink;
   MemorySink file_sink;
   TextWriter console(console_sink);
   TextWriter file(file_sink);
   RunResult result;
-  result.status = convert(options, source, console, options.write_file ? &file : nullptr);
+  result.status =
+      convert(options, source, console, options.write_file ? &file : nullptr, false, read_size);
   result.console = console_sink.bytes();
   result.file = file_sink.bytes();
   return result;

@@ -3,11 +3,14 @@
 #ifndef TOLVANE_TESTING_SCAN_HARNESS_H_
 #define TOLVANE_TESTING_SCAN_HARNESS_H_
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cli/options.h"
 #include "output/run_options.h"
 #include "output/output.h"
 #include "platform/byte_sink.h"
@@ -40,22 +43,24 @@ inline std::string select(std::string_view typed) {
   return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
 }
 
-// The options as the command line would set them from letters such as
-// "-S -F": the last one of -S, -T and -A wins.
+// The options that the program's own parser sets from arguments such as
+// "-S -F", given in front of a log name.
 inline RunOptions options_from(std::string_view flags) {
-  RunOptions o;
-  for (std::size_t i = 0; i + 1 < flags.size(); ++i) {
-    if (flags[i] != '-') continue;
-    switch (flags[i + 1]) {
-      case 'F': o.write_file = true; break;
-      case 'S': o.titles_to_console = false; o.all_to_console = false; break;
-      case 'T': o.titles_to_console = true; o.all_to_console = false; break;
-      case 'A': o.titles_to_console = true; o.all_to_console = true; break;
-      case 'R': o.track_replies = true; break;
-      case 'V': o.virtual_format = true; o.track_replies = true; break;
-    }
+  std::vector<std::string> words{"tolvane"};
+  for (std::size_t at = 0; at < flags.size();) {
+    const std::size_t end = std::min(flags.find(' ', at), flags.size());
+    if (end > at) words.emplace_back(flags.substr(at, end - at));
+    at = end + 1;
   }
-  return o;
+  words.emplace_back("capture.log");
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  const CommandLine line =
+      parse_command_line(static_cast<int>(argv.size()), argv.data(), nullptr);
+  if (line.action != CommandLine::Action::kConvert) {
+    throw std::invalid_argument("no conversion: " + std::string(flags));
+  }
+  return line.options;
 }
 
 struct Harness {

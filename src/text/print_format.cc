@@ -78,7 +78,7 @@ int print_format(char* buffer, std::size_t size, std::string_view format,
     for (; i < format.size() && (format[i] == '-' || format[i] == '0'); ++i) {
       (format[i] == '-' ? c.left : c.zeros) = true;
     }
-    for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
+    for (; i < format.size() && is_ascii_digit(format[i]); ++i) {
       c.width = c.width * 10 + static_cast<std::size_t>(format[i] - '0');
     }
     if (i < format.size() && format[i] == 'l') ++i;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text/ascii.h"
+
 namespace tolvane {
 
 // One value for a conversion: a number for %d and %ld (an int or a long,
@@ -76,7 +78,7 @@ constexpr FormatSteps<N> split_format(std::string_view format) {
     for (++i; format[i] == '-' || format[i] == '0'; ++i) {
       (format[i] == '-' ? step.left : step.zeros) = true;
     }
-    for (; format[i] >= '0' && format[i] <= '9'; ++i) {
+    for (; is_ascii_digit(format[i]); ++i) {
       step.width = step.width * 10 + static_cast<std::size_t>(format[i] - '0');
     }
     if (format[i] == 'l') ++i;

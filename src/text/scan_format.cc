@@ -5,6 +5,8 @@
 // match; it never measures the input, allocates or asks the locale.
 #include "text/scan_format.h"
 
+#include "text/ascii.h"
+
 namespace tolvane {
 namespace {
 
@@ -13,12 +15,9 @@ namespace {
 // EOF, a byte that does not fit gives the count so far.
 enum class Step { kMatched, kInputEnded, kMismatch };
 
-// isspace() of the C locale, without the locale lookup.
-bool is_space(unsigned char byte) {
-  return byte == ' ' || (byte >= '\t' && byte <= '\r');
-}
+bool is_space(unsigned char byte) { return is_ascii_space(static_cast<char>(byte)); }
 
-bool is_digit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+bool is_digit(unsigned char byte) { return is_ascii_digit(static_cast<char>(byte)); }
 
 const unsigned char* skip_spaces(const unsigned char* text) {
   while (is_space(*text)) ++text;

@@ -1,4 +1,5 @@
-// Shift JIS helpers used by the reply search.
+// Shift JIS helpers: the lead bytes of two-byte characters (the reply
+// search, the console encoder) and the full-width forms of ASCII.
 #ifndef TOLVANE_TEXT_SJIS_H_
 #define TOLVANE_TEXT_SJIS_H_
 
