@@ -47,14 +47,18 @@ void copy_body(Output& out, const MessageRecord& record, Layout layout, LineRead
   char block[kLongReadSize + 1];
   seek_log(log, record.body_position);
   for (std::int32_t i = 0; i < record.line_count; ++i) {
-    // From line 2 on every line of a message is written as it stands, so
-    // plain CR LF lines go out in one run of their raw bytes.
-    if (rules == nullptr && i >= 2) {
+    // A message's plain CR LF lines go out as their raw bytes: lines 0 and
+    // 1 one at a time, to be dropped or written by the rules below (the
+    // prompt has no line end, so its test sees the same bytes), the lines
+    // from 2 on, all written, in one run.
+    if (rules == nullptr) {
       std::size_t taken = 0;
-      const std::string_view run = log.take_crlf_lines(
-          kLongReadSize, static_cast<std::size_t>(record.line_count - i), taken);
+      const std::size_t most = i < 2 ? 1 : static_cast<std::size_t>(record.line_count - i);
+      const std::string_view run = log.take_crlf_lines(kLongReadSize, most, taken);
       if (taken > 0) {
-        out.body_lines(run);
+        const bool dropped = i < 2 && (layout != Layout::kVirtual ||
+                                       (i == 1 && begins_with(run, lit::kReadMailPrompt)));
+        if (!dropped) out.body_lines(run);
         i += static_cast<std::int32_t>(taken) - 1;
         continue;
       }
