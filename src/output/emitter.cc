@@ -1,6 +1,7 @@
 #include "output/emitter.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/log_lines.h"
 #include "text/line_text.h"
@@ -10,32 +11,59 @@
 namespace tolvane {
 namespace {
 
+// Prints a layout as snprintf would, or with kCrLf as it goes out, with
+// CR LF for its LFs (-1 when that does not fit).
+template <bool kCrLf, const std::string_view& Format>
+int print(char* buffer, std::size_t size, std::initializer_list<PrintArg> args) {
+  if constexpr (kCrLf) {
+    return print_format_crlf<Format>(buffer, size, args);
+  } else {
+    return print_format<Format>(buffer, size, args);
+  }
+}
+
 // Layouts of one piece of the header; each value is taken as printf takes
 // it, the 16-bit fields widened to int.
-void format_virtual(const MessageRecord& r, char* buffer, std::size_t size) {
-  print_format<lit::kVirtualFormat>(buffer, size,
-               {r.kind, r.corner_number, r.corner_name, r.sender, r.extra, r.year, r.month,
-                r.day, r.hour, r.minute, static_cast<long>(r.message_number), r.reply_to,
-                static_cast<int>(r.line_count), r.title});
+template <bool kCrLf>
+int format_virtual(const MessageRecord& r, char* buffer, std::size_t size) {
+  return print<kCrLf, lit::kVirtualFormat>(
+      buffer, size,
+      {r.kind, r.corner_number, r.corner_name, r.sender, r.extra, r.year, r.month, r.day, r.hour,
+       r.minute, static_cast<long>(r.message_number), r.reply_to, static_cast<int>(r.line_count),
+       r.title});
 }
 
-void format_mail(const MessageRecord& r, char* buffer, std::size_t size) {
-  print_format<lit::kMailLayout>(buffer, size,
-               {static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour, r.minute,
-                r.second, r.sender, r.user_id, r.title});
+template <bool kCrLf>
+int format_mail(const MessageRecord& r, char* buffer, std::size_t size) {
+  return print<kCrLf, lit::kMailLayout>(
+      buffer, size,
+      {static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour, r.minute, r.second,
+       r.sender, r.user_id, r.title});
 }
 
-void format_board(const MessageRecord& r, char* buffer, std::size_t size) {
+template <bool kCrLf>
+int format_board(const MessageRecord& r, char* buffer, std::size_t size) {
   const long number = r.message_number;
   if (r.reply_to == 0) {
-    print_format<lit::kBoardLayout>(buffer, size,
-                 {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour,
-                  r.minute, static_cast<int>(r.line_count), r.title});
-  } else {
-    print_format<lit::kCommentLayout>(buffer, size,
-                 {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour,
-                  r.minute, static_cast<int>(r.line_count), r.title, r.reply_to});
+    return print<kCrLf, lit::kBoardLayout>(
+        buffer, size,
+        {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour, r.minute,
+         static_cast<int>(r.line_count), r.title});
   }
+  return print<kCrLf, lit::kCommentLayout>(
+      buffer, size,
+      {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour, r.minute,
+       static_cast<int>(r.line_count), r.title, r.reply_to});
+}
+
+template <bool kCrLf>
+int format_layout(const MessageRecord& record, Layout layout, char* buffer, std::size_t size) {
+  switch (layout) {
+    case Layout::kVirtual: return format_virtual<kCrLf>(record, buffer, size);
+    case Layout::kMail: return format_mail<kCrLf>(record, buffer, size);
+    case Layout::kBoard: return format_board<kCrLf>(record, buffer, size);
+  }
+  return -1;
 }
 
 // The lines of the body, from body_position on: lines 0 and 1 (the
@@ -47,6 +75,16 @@ void copy_body(Output& out, const MessageRecord& record, Layout layout, LineRead
   char block[kLongReadSize + 1];
   seek_log(log, record.body_position);
   for (std::int32_t i = 0; i < record.line_count; ++i) {
+    // From line 2 on, lines that the count found plain are taken in one
+    // piece, when the copy reads the same lines as the count did (a mail
+    // read after its prompt has one line more in front) and the reader
+    // still holds them.
+    if (i == 2 && rules == nullptr && record.lines_plain && log.tell() == record.plain_begin) {
+      if (const std::optional<std::string_view> run = log.take_raw(record.plain_end)) {
+        out.body_lines(*run);
+        return;
+      }
+    }
     // A message's plain CR LF lines go out as their raw bytes: lines 0 and
     // 1 one at a time, to be dropped or written by the rules below (the
     // prompt has no line end, so its test sees the same bytes), the lines
@@ -100,11 +138,7 @@ std::string_view announcement_title(std::string_view line) {
 }  // namespace
 
 void format_header(const MessageRecord& record, Layout layout, char* buffer, std::size_t size) {
-  switch (layout) {
-    case Layout::kVirtual: return format_virtual(record, buffer, size);
-    case Layout::kMail: return format_mail(record, buffer, size);
-    case Layout::kBoard: return format_board(record, buffer, size);
-  }
+  format_layout<false>(record, layout, buffer, size);
 }
 
 void emit_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
@@ -112,9 +146,16 @@ void emit_record(Output& out, MessageRecord& record, Layout layout, LineReader& 
   record.line_count -= 1;
   // With -S and without -F nobody sees the header: it is not even built.
   if (out.wants_headers()) {
-    char header[kHeaderBufferSize];
-    format_header(record, layout, header, sizeof header);
-    out.header(header);
+    // Built as it goes out, with CR LF, unless it would not fit: then it
+    // is cut where it always was, and its line ends are put in later.
+    char header[2 * kHeaderBufferSize];
+    const int length = format_layout<true>(record, layout, header, kHeaderBufferSize);
+    if (length >= 0) {
+      out.header_as_sent(std::string_view(header, static_cast<std::size_t>(length)));
+    } else {
+      format_header(record, layout, header, kHeaderBufferSize);
+      out.header(header);
+    }
   }
   if (out.wants_bodies() && record.line_count >= 1) copy_body(out, record, layout, log, rules);
   out.end_record();

@@ -44,6 +44,16 @@ struct MessageRecord {
   std::int32_t line_count = 0;
   const char* title = "";
   Position body_position = 0;
+  // What the count of a message found of lines 2 up to its last counted
+  // line, which the copy leaves: with lines_plain, every one of them is a
+  // whole line that ends with CR LF, and their raw bytes run from
+  // plain_begin to plain_end, so that the copy can take them in one piece
+  // rather than look for each line's end again.  Set by the message
+  // capture for each record; the usage statement's copy tests every line
+  // and does not look at them.
+  bool lines_plain = false;
+  Position plain_begin = 0;
+  Position plain_end = 0;
   char user_id[9] = {};  // 8 bytes and a NUL
 };
 

@@ -13,6 +13,11 @@ void Output::header(std::string_view piece) {
   file_piece(piece);
 }
 
+void Output::header_as_sent(std::string_view bytes) {
+  if (headers_to_console_) console_raw(bytes);
+  file_raw(bytes);
+}
+
 void Output::body(std::string_view piece) {
   if (bodies_to_console_) console_piece(piece);
   file_piece(piece);

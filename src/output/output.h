@@ -31,6 +31,8 @@ class Output {
 
   // Each call adds one piece, up to its first NUL, to the current record.
   void header(std::string_view piece);
+  // A header as it goes out, with CR LF for its line ends and no NUL.
+  void header_as_sent(std::string_view bytes);
   void body(std::string_view piece);
   // A line of the log, with no NUL and no LF before its end.
   void body_line(std::string_view line);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/byte_source.h"
@@ -66,6 +67,15 @@ class LineReader {
   // what copying the lines one by one would write.
   std::string_view take_crlf_lines(std::size_t limit, std::size_t max_lines,
                                    std::size_t& taken);
+
+  // The raw bytes from the read position up to `end`, when the buffer
+  // holds them all, in front of the 0x1A, and none of them is a NUL; the
+  // read position then moves to `end`.  Nothing when they are not at hand,
+  // and nothing moves.  For lines already found to be whole lines that end
+  // with CR LF, each shorter than the limit they were read with: the raw
+  // bytes are what take_crlf_lines would give for them.  The view is valid
+  // until the next read or seek.
+  std::optional<std::string_view> take_raw(Position end);
 
   // The bytes of `piece`, which read_view has just returned, before its
   // first NUL byte.  NULs are rare in a log: the reader notes where the
@@ -283,6 +293,24 @@ inline std::string_view LineReader::take_crlf_lines(std::size_t limit, std::size
   lf_block_ = block;
   begin_ = start;
   return std::string_view(data + first, start - first);
+}
+
+inline std::optional<std::string_view> LineReader::take_raw(Position end) {
+  restore();
+  if (io_error_ || end < tell()) return std::nullopt;
+  const auto to = static_cast<std::size_t>(end - buffer_start_);
+  if (to > eof_mark_) return std::nullopt;
+  const char* const from = buffer_.get() + begin_;
+  // The buffer notes only its last NUL: one at or behind the read position
+  // may lie inside the run or after it.
+  if (last_nul_ != kNoNul && last_nul_ >= begin_ &&
+      std::memchr(from, '\0', to - begin_) != nullptr) {
+    return std::nullopt;
+  }
+  const std::string_view bytes(from, to - begin_);
+  begin_ = to;
+  lf_valid_ = false;
+  return bytes;
 }
 
 inline std::string_view LineReader::text_of(std::string_view piece) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -352,12 +353,39 @@ void check_against_model(std::mt19937& random, std::string_view log,
     ASSERT_EQ(std::string(run), written);
     k += taken;
   };
+  // Or taken up to the start of a later piece, when every piece in front
+  // of it is a whole CR LF line: either all of their raw bytes come, and
+  // none is a NUL, or nothing does and the position stays.
+  auto take_raw_and_check = [&](std::size_t& k) {
+    const std::size_t most = random() % 9;
+    std::size_t n = 0;
+    std::string written;
+    for (; n < most && k + n + 1 < expected.size(); ++n) {
+      const Piece& piece = expected[k + n];
+      const auto raw_size = static_cast<std::size_t>(expected[k + n + 1].at - piece.at);
+      if (piece.text.back() != '\n' || raw_size != piece.text.size() + 1) break;
+      written += piece.text.substr(0, piece.text.size() - 1) + "\r\n";
+    }
+    if (k + n >= expected.size()) return;
+    const Position before = reader.tell();
+    const std::optional<std::string_view> run = reader.take_raw(expected[k + n].at);
+    if (!run) {
+      ASSERT_EQ(reader.tell(), before);
+      return;
+    }
+    ASSERT_EQ(written.find('\0'), std::string::npos);
+    ASSERT_EQ(std::string(*run), written);
+    ASSERT_EQ(reader.tell(), expected[k + n].at);
+    k += n;
+  };
   for (std::size_t k = 0; k < expected.size();) {
-    const auto way = random() % 8;
+    const auto way = random() % 10;
     if (way < 2) {
       skip_and_check(k);
     } else if (way < 4) {
       take_and_check(k);
+    } else if (way < 6) {
+      take_raw_and_check(k);
     }
     if (k == expected.size()) break;
     read_and_check(expected[k++]);
@@ -425,6 +453,38 @@ TEST(LineReaderTest, MatchesByteByByteModelOnLongLines) {
     const std::vector<Piece> expected = model_pieces(log, limit);
     for (Api api : kApis) ASSERT_EQ(read_all(log, limit, buffer_size, api), expected);
     check_against_model(random, log, limit, expected, buffer_size, history);
+  }
+}
+
+// Lines already known to be plain are taken as one run of raw bytes while
+// the buffer holds them; a NUL among them, bytes not at hand or a position
+// behind the reader give nothing, and the reads go on from where they were.
+TEST(LineReaderTest, TakeRawGivesPlainLinesTheBufferHolds) {
+  const std::string log = "zero\r\none\r\ntwo\r\nth\0ree\r\nfour\r\n"s;
+  const Position one = 6, three = 16, four = 24;
+  {
+    MemorySource source(log);
+    LineReader reader(source);
+    EXPECT_EQ(read_piece(reader, kScanLimit), "zero\n");
+    EXPECT_FALSE(reader.take_raw(0));
+    const std::optional<std::string_view> run = reader.take_raw(three);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(*run, "one\r\ntwo\r\n");
+    EXPECT_EQ(reader.tell(), three);
+    // The line with the NUL is not taken, nor any run across it.
+    EXPECT_FALSE(reader.take_raw(four));
+    EXPECT_EQ(read_piece(reader, kScanLimit), "th\0ree\n"s);
+    EXPECT_EQ(reader.take_raw(four), std::optional<std::string_view>(""));
+    EXPECT_EQ(read_piece(reader, kScanLimit), "four\n");
+  }
+  {
+    // A buffer of 4 bytes never holds two lines.
+    MemorySource source(log);
+    LineReader reader(source, 4, 0);
+    EXPECT_EQ(read_piece(reader, kScanLimit), "zero\n");
+    EXPECT_FALSE(reader.take_raw(three));
+    EXPECT_EQ(reader.tell(), one);
+    EXPECT_EQ(read_piece(reader, kScanLimit), "one\n");
   }
 }
 

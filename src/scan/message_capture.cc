@@ -110,7 +110,59 @@ void resolve_corner(Context& ctx) {
 // that completed it, both read before the count begins.
 constexpr std::int32_t kHeaderLineCount = 2;
 
+// What the count finds out for the copy, when a copy follows: whether
+// every line counted so far is a whole line that ends with CR LF, and
+// where the last one starts.  Without a copy the count stays as lean as
+// it can be (kTrack false).
+template <bool kTrack>
+struct PlainLines {
+  bool plain = kTrack;
+  Position last_start = 0;
+  std::size_t last_size = 0;  // of the last line passed
+
+  // A line that read_line_view delivered from `before` to `after`: text
+  // mode gives a CR LF as its LF, one byte less.
+  void add_read(std::string_view line, Position before, Position after) {
+    if constexpr (kTrack) {
+      plain &= !line.empty() && line.back() == '\n' &&
+               after - before == static_cast<Position>(line.size()) + 1;
+      last_start = before;
+    }
+  }
+  // Passes over the lines that cannot be terminators, noting each.
+  std::size_t skip(LineReader& log) {
+    if constexpr (kTrack) {
+      return log.skip_lines(kLongReadSize, [this](std::string_view raw) {
+        if (may_be_terminator(raw)) return true;
+        plain &= raw.size() >= 2 && raw[raw.size() - 2] == '\r';
+        last_size = raw.size();
+        return false;
+      });
+    } else {
+      return log.skip_lines(kLongReadSize, may_be_terminator);
+    }
+  }
+  // After skip_lines passed `passed` lines up to `here`, of which `counted`
+  // were counted: a count that stops growing no longer says how many lines
+  // the bytes hold.
+  void passed(Position here, std::size_t passed, std::size_t counted) {
+    if constexpr (kTrack) {
+      if (passed > 0) last_start = here - static_cast<Position>(last_size);
+      plain &= counted == passed;
+    }
+  }
+
+  void store(MessageRecord& record, Position begin) const {
+    record.lines_plain = plain;
+    if constexpr (kTrack) {
+      record.plain_begin = begin;
+      record.plain_end = last_start;
+    }
+  }
+};
+
 // Counts the message's lines up to its terminator and writes the record.
+template <bool kTrack>
 ScreenResult count_and_emit(Context& ctx) {
   MessageRecord& record = ctx.record;
   record.line_count = kHeaderLineCount;
@@ -118,30 +170,40 @@ ScreenResult count_and_emit(Context& ctx) {
   // stored into the record for emit_record.
   std::int32_t line_count = kHeaderLineCount;
   std::int32_t counted = 0;
+  const Position first_line = ctx.log.tell();
+  PlainLines<kTrack> lines;
+  lines.last_start = first_line;
   for (;;) {
     if (counted > 0) {
-      const std::size_t passed = ctx.log.skip_lines(kLongReadSize, may_be_terminator);
+      const std::size_t passed = lines.skip(ctx.log);
       const auto room = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - line_count);
       const auto add = static_cast<std::int32_t>(std::min(passed, room));
+      lines.passed(ctx.log.tell(), passed, static_cast<std::size_t>(add));
       line_count += add;
       counted += add;
     }
+    const Position before = ctx.log.tell();
     // Only tested, never kept: no copy out of the reader's buffer.
     std::optional<std::string_view> line = read_line_view(ctx.log, kLongReadSize);
     if (!line) {
       record.line_count = line_count;
+      lines.store(record, first_line);
       emit_record(ctx);
       return ScreenResult::kEndOfLog;
     }
     if (counted == 0 && refuses_message(*line)) return ScreenResult::kHandled;
     if (is_terminator(*line)) {
       record.line_count = line_count;
+      lines.store(record, first_line);
       if (counted > 0) emit_record(ctx);
       return ScreenResult::kHandled;
     }
     if (line_count < std::numeric_limits<std::int32_t>::max()) {
       ++line_count;
       ++counted;
+      lines.add_read(*line, before, ctx.log.tell());
+    } else {
+      lines.plain = false;
     }
   }
 }
@@ -235,7 +297,8 @@ ScreenResult capture_message(Context& ctx, std::string_view&) {
                         ? find_reply_reference(title, number)
                         : 0;
   record.title = title;
-  return count_and_emit(ctx);
+  // The counted lines are copied only for someone who gets bodies.
+  return ctx.out.wants_bodies() ? count_and_emit<true>(ctx) : count_and_emit<false>(ctx);
 }
 
 }  // namespace tolvane

@@ -335,6 +335,39 @@ TEST(CaptureEndTest, EmptyLineIsLastLineOfLog) {
                       kMessage123 + "\n")));
 }
 
+// The count tells the copy whether the lines from line 2 to the last one
+// counted are whole lines that end with CR LF, and where they lie; only
+// when a copy follows.
+TEST(CaptureEndTest, CountNotesPlainLinesForTheCopy) {
+  struct Case {
+    const char* name;
+    std::string middle;  // the line between the first and the last
+    const char* options;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"CR LF lines", "二行目", "-S -F", true},
+      {"no copy", "二行目", "-S", false},
+      {"a line with LF only", "二行\n目", "-S -F", false},
+      {"a line read in pieces", std::string(400, 'x'), "-V -S -F", false},
+      {"a lone CR in a line", "二行\r目", "-A", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log =
+        capture_of(corner_list("1") + Lines{kMessage123, "", "一行目", c.middle, "最後の行",
+                                            kReceivedList});
+    Harness h(log, options_from(c.options));
+    h.scan();
+    const MessageRecord& r = h.ctx.record;
+    EXPECT_EQ(r.lines_plain, c.plain);
+    if (c.plain) {
+      EXPECT_EQ(r.plain_begin, static_cast<Position>(log.find(sjis("一行目"))));
+      EXPECT_EQ(r.plain_end, static_cast<Position>(log.find(sjis("最後の行"))));
+    }
+  }
+}
+
 // Lines are counted as the 384-byte reads deliver them.
 TEST(CaptureEndTest, LongLinesCountAsPieces) {
   struct Case {

@@ -6,6 +6,8 @@
 #ifndef TOLVANE_TEXT_PRINT_FORMAT_H_
 #define TOLVANE_TEXT_PRINT_FORMAT_H_
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -151,6 +153,44 @@ inline char* put_text(char* out, const char* text, std::size_t length, const For
   return out;
 }
 
+// put_text for a text written with CR LF for its LFs, `length` counting
+// its bytes before that (the width counts them too).
+inline char* put_text_crlf(char* out, const char* text, std::size_t length,
+                           const FormatStep& step) {
+  std::size_t fill = step.width > length ? step.width - length : 0;
+  for (; fill > 0 && !step.left; --fill) *out++ = ' ';
+  const char* const end = text + length;
+  while (const void* lf = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) {
+    const auto before = static_cast<std::size_t>(static_cast<const char*>(lf) - text);
+    std::memcpy(out, text, before);
+    out += before;
+    *out++ = '\r';
+    *out++ = '\n';
+    text += before + 1;
+  }
+  std::memcpy(out, text, static_cast<std::size_t>(end - text));
+  out += end - text;
+  for (; fill > 0; --fill) *out++ = ' ';
+  return out;
+}
+
+// A format with CR LF for each of its LFs, made by the compiler.
+template <const std::string_view& Format>
+struct WithCrLf {
+  static constexpr std::size_t kSize =
+      Format.size() + static_cast<std::size_t>(std::count(Format.begin(), Format.end(), '\n'));
+  static constexpr std::array<char, kSize> kBytes = [] {
+    std::array<char, kSize> bytes{};
+    std::size_t n = 0;
+    for (char c : Format) {
+      if (c == '\n') bytes[n++] = '\r';
+      bytes[n++] = c;
+    }
+    return bytes;
+  }();
+  static constexpr std::string_view kText{kBytes.data(), kSize};
+};
+
 template <const std::string_view& Format>
 inline constexpr std::size_t kCount = format_step_count(Format);
 template <const std::string_view& Format>
@@ -158,13 +198,15 @@ inline constexpr FormatSteps<kCount<Format>> kSteps = split_format<kCount<Format
 
 // Step I of Format: its literal, of a length known here, then its
 // conversion, with its flags and width known here too.
-template <const std::string_view& Format, std::size_t I>
+template <const std::string_view& Format, bool kCrLf, std::size_t I>
 inline char* put_step(char* out, const PrintArg* args, const std::size_t* lengths) {
   constexpr FormatStep step = kSteps<Format>.steps[I];
   std::memcpy(out, Format.data() + step.literal_begin, step.literal_length);
   out += step.literal_length;
   if constexpr (step.conversion == 's') {
-    return put_text(out, args[I].text() != nullptr ? args[I].text() : "", lengths[I], step);
+    const char* const text = args[I].text() != nullptr ? args[I].text() : "";
+    if constexpr (kCrLf) return put_text_crlf(out, text, lengths[I], step);
+    return put_text(out, text, lengths[I], step);
   } else if constexpr (step.conversion == 'd') {
     return put_number(out, args[I].number(), step);
   } else {
@@ -172,31 +214,52 @@ inline char* put_step(char* out, const PrintArg* args, const std::size_t* length
   }
 }
 
-template <const std::string_view& Format, std::size_t... I>
+// The room that a text of Format takes at most, but for its texts: its
+// literals, and for each number its width or the longest number.
+template <const std::string_view& Format>
+constexpr std::size_t fixed_room() {
+  std::size_t room = 0;
+  for (const FormatStep& step : kSteps<Format>.steps) {
+    room += step.literal_length;
+    if (step.conversion == 'd') room += step.width > kLongestNumber ? step.width : kLongestNumber;
+  }
+  return room;
+}
+
+// The room of step I's text, if it has one, whose length is noted for the
+// copy.
+template <const std::string_view& Format, std::size_t I>
+inline std::size_t text_room(const PrintArg* args, std::size_t* lengths) {
+  constexpr FormatStep step = kSteps<Format>.steps[I];
+  if constexpr (step.conversion == 's') {
+    const std::size_t length = args[I].text() != nullptr ? std::strlen(args[I].text()) : 0;
+    lengths[I] = length;
+    return step.width > length ? step.width : length;
+  } else {
+    return 0;
+  }
+}
+
+// Format with `args`, when the text surely fits `size` bytes and its NUL,
+// written by the steps of Written: Format itself, or Format with CR LF for
+// its LFs (kCrLf), whose texts then get CR LF for their LFs as well.
+// Otherwise the text is cut as snprintf cuts it or, with kCrLf, nothing is
+// written and -1 is given.
+template <const std::string_view& Format, const std::string_view& Written, bool kCrLf,
+          std::size_t... I>
 inline int print_unrolled(char* buffer, std::size_t size, std::initializer_list<PrintArg> args,
                           std::index_sequence<I...>) {
   constexpr std::size_t kConversions = kCount<Format> - 1;
-  static_assert(kConversions <= kMaxArgs);
-  if (args.size() != kConversions) return print_format(buffer, size, Format, args);
+  static_assert(kConversions <= kMaxArgs && kCount<Written> == kCount<Format>);
+  if (args.size() != kConversions) return kCrLf ? -1 : print_format(buffer, size, Format, args);
   const PrintArg* arg = args.begin();
   // The texts' lengths are needed twice: for the room and for the copy.
   std::size_t lengths[kMaxArgs + 1] = {};
-  std::size_t bound = 0;
-  for (std::size_t n = 0; n < kCount<Format>; ++n) {
-    const FormatStep& step = kSteps<Format>.steps[n];
-    bound += step.literal_length;
-    if (step.conversion == 0) break;
-    std::size_t length = kLongestNumber;
-    if (step.conversion == 's') {
-      length = arg[n].text() != nullptr ? std::strlen(arg[n].text()) : 0;
-      lengths[n] = length;
-    }
-    bound += step.width > length ? step.width : length;
-  }
-  if (bound >= size) return print_format(buffer, size, Format, args);
+  const std::size_t bound = fixed_room<Format>() + (text_room<Format, I>(arg, lengths) + ...);
+  if (bound >= size) return kCrLf ? -1 : print_format(buffer, size, Format, args);
   char* out = buffer;
-  ((out = put_step<Format, I>(out, arg, lengths)), ...);
-  *out = '\0';
+  ((out = put_step<Written, kCrLf, I>(out, arg, lengths)), ...);
+  if constexpr (!kCrLf) *out = '\0';
   return static_cast<int>(out - buffer);
 }
 
@@ -207,7 +270,19 @@ inline int print_unrolled(char* buffer, std::size_t size, std::initializer_list<
 // copy of a length known in advance.
 template <const std::string_view& Format>
 int print_format(char* buffer, std::size_t size, std::initializer_list<PrintArg> args) {
-  return print_steps_detail::print_unrolled<Format>(
+  return print_steps_detail::print_unrolled<Format, Format, false>(
+      buffer, size, args, std::make_index_sequence<print_steps_detail::kCount<Format>>());
+}
+
+// What print_format<Format> gives for a buffer of `size` bytes, with CR LF
+// for every LF in it, as a text-mode writer sends it, when the text surely
+// fits that size uncut: written into `buffer`, which holds 2 * size bytes,
+// with no NUL behind it, and its length given.  A text that might not fit
+// gets -1, and nothing is written.
+template <const std::string_view& Format>
+int print_format_crlf(char* buffer, std::size_t size, std::initializer_list<PrintArg> args) {
+  return print_steps_detail::print_unrolled<Format, print_steps_detail::WithCrLf<Format>::kText,
+                                            true>(
       buffer, size, args, std::make_index_sequence<print_steps_detail::kCount<Format>>());
 }
 

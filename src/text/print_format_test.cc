@@ -27,10 +27,22 @@ void expect_as_snprintf(std::size_t size, const char* format, Args... args) {
   EXPECT_EQ(actual, expected);
 }
 
+std::string with_crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 // A layout's format both ways: the general one and the one split by the
-// compiler, which takes its own way when the text fits.
+// compiler, which takes its own way when the text fits.  And as it goes
+// out, with CR LF, when the text is sure to fit: then it is snprintf's
+// whole text with CR LF for each LF, and nothing is written behind it.
+// Gives whether that way wrote it.
 template <const std::string_view& Format, typename... Args>
-void expect_layout_as_snprintf(std::size_t size, Args... args) {
+bool expect_layout_as_snprintf(std::size_t size, Args... args) {
   expect_as_snprintf(size, Format.data(), args...);
   std::string expected(size + 8, '\x7F');
   std::string actual(size + 8, '\x7F');
@@ -38,6 +50,15 @@ void expect_layout_as_snprintf(std::size_t size, Args... args) {
   const int actual_length = print_format<Format>(actual.data(), size, {args...});
   EXPECT_EQ(actual_length, expected_length);
   EXPECT_EQ(actual, expected);
+  std::string sent(2 * size + 8, '\x7F');
+  const int sent_length = print_format_crlf<Format>(sent.data(), size, {args...});
+  if (sent_length < 0) return false;
+  EXPECT_LT(expected_length, static_cast<int>(size));
+  const std::string whole = expected.substr(0, static_cast<std::size_t>(expected_length));
+  EXPECT_EQ(sent.substr(0, static_cast<std::size_t>(sent_length)), with_crlf(whole));
+  EXPECT_EQ(sent.find_first_not_of('\x7F', static_cast<std::size_t>(sent_length)),
+            std::string::npos);
+  return true;
 }
 
 TEST(PrintFormatTest, ConversionsAsSnprintf) {
@@ -105,7 +126,8 @@ TEST(PrintFormatTest, CutTextAsSnprintf) {
 }
 
 // Every layout of the records, with random values of every size a record
-// can hold, and with texts of every length up to a screen line.
+// can hold, and with texts of every length up to a screen line, now and
+// then with line feeds in them.
 TEST(PrintFormatTest, LayoutsAsSnprintf) {
   std::mt19937 random(19940514);
   auto number = [&] {
@@ -119,25 +141,29 @@ TEST(PrintFormatTest, LayoutsAsSnprintf) {
   auto text = [&] {
     std::string t(random() % 90, 'x');
     for (char& c : t) c = static_cast<char>(0x20 + random() % 0xDF);
+    if (!t.empty() && random() % 4 == 0) t[random() % t.size()] = '\n';
     return t;
   };
+  int sent = 0;  // layouts that went the way with CR LF
   for (int round = 0; round < 3000; ++round) {
     const std::string a = text(), b = text(), c = text(), d = text(), e = text();
     const long n = static_cast<long>(static_cast<std::int32_t>(random()));
     const std::size_t size = random() % 8 == 0 ? random() % 200 : 512;
     SCOPED_TRACE(round);
-    expect_layout_as_snprintf<lit::kVirtualFormat>(size, a.c_str(), number(), b.c_str(),
+    sent += expect_layout_as_snprintf<lit::kVirtualFormat>(size, a.c_str(), number(), b.c_str(),
                        c.c_str(), d.c_str(), number(), number(), number(), number(), number(),
                        n, number(), number(), e.c_str());
-    expect_layout_as_snprintf<lit::kMailLayout>(size, n, number(), number(), number(), number(),
+    sent += expect_layout_as_snprintf<lit::kMailLayout>(size, n, number(), number(), number(), number(),
                        number(), number(), a.c_str(), b.c_str(), c.c_str());
-    expect_layout_as_snprintf<lit::kBoardLayout>(size, n, n, a.c_str(), b.c_str(), number(),
+    sent += expect_layout_as_snprintf<lit::kBoardLayout>(size, n, n, a.c_str(), b.c_str(), number(),
                        number(), number(), number(), number(), number(), c.c_str());
-    expect_layout_as_snprintf<lit::kCommentLayout>(size, n, n, a.c_str(), b.c_str(), number(),
+    sent += expect_layout_as_snprintf<lit::kCommentLayout>(size, n, n, a.c_str(), b.c_str(), number(),
                        number(), number(), number(), number(), number(), c.c_str(), number());
-    expect_layout_as_snprintf<lit::kAnnouncementFormat>(size, number(), number(), number(),
+    sent += expect_layout_as_snprintf<lit::kAnnouncementFormat>(size, number(), number(), number(),
                        number(), number(), a.c_str());
   }
+  // The texts are short enough for most layouts to take that way.
+  EXPECT_GT(sent, 3000);
 }
 
 }  // namespace
