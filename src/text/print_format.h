@@ -103,17 +103,30 @@ namespace print_steps_detail {
 inline constexpr std::size_t kLongestNumber = 20;
 inline constexpr std::size_t kMaxArgs = 16;
 
+// "00" to "99", for two digits at a time.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The decimal digits of |value|, at the end of `digits`; gives their count.
 inline std::size_t digits_of(long value, char (&digits)[24]) {
-  std::size_t count = 0;
   // In unsigned arithmetic, so that the most negative value has its digits.
   unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value)
                                       : static_cast<unsigned long>(value);
-  do {
-    digits[sizeof digits - 1 - count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  return count;
+  char* out = digits + sizeof digits;
+  while (magnitude >= 100) {
+    out -= 2;
+    std::memcpy(out, kDigitPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    out -= 2;
+    std::memcpy(out, kDigitPairs + 2 * magnitude, 2);
+  } else {
+    *--out = static_cast<char>('0' + magnitude);
+  }
+  return static_cast<std::size_t>(digits + sizeof digits - out);
 }
 
 inline char* put_number(char* out, long value, const FormatStep& step) {
