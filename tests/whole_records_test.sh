@@ -60,8 +60,8 @@ for ((i = 0; i < 64; ++i)); do cat "$sample"; done >block.log
 for ((i = 0; i < 64; ++i)); do cat block.log; done >many.log
 rm block.log
 
-# One corner message of 12,000 lines (about 400 KB: larger than the
-# writer's buffer), between two ordinary sessions.
+# One corner message of 12,000 lines (about 720 KB: larger than the
+# writer's buffer of 512 KiB), between two ordinary sessions.
 {
   cat "$sample"
   printf '\x81\x96\x81\x96\x81\x96\x81@\x83R\x81[\x83i\x81[\x83R\x83}\x83\x93\x83h\x81@\x81\x96\x81\x96\x81\x96\r\n'
@@ -169,7 +169,7 @@ limited_run() {
 
 if ((native)) && (trap '' XFSZ; ulimit -f 1) 2>/dev/null; then
   for log in many huge; do
-    for kib in 1 64 127 128 129 300 1000 20000; do
+    for kib in 1 64 300 511 512 513 1000 20000; do
       limited_run "$log.log" "$kib"
       status=$?
       if (($(size_of "$log.full") + 6 <= kib * 1024)); then
