@@ -66,6 +66,29 @@ int format_layout(const MessageRecord& record, Layout layout, char* buffer, std:
   return -1;
 }
 
+// The whole body of a message in one piece, where it can be: lines 0 and
+// 1 as plain CR LF lines (written in the virtual format, unless line 1 is
+// the read-mail prompt), then the lines that the count found plain, when
+// the copy reads the same lines as the count did (a mail read after its
+// prompt has one line more in front) and the reader still holds them all.
+// Gives false, with the read position where it was, when it cannot.
+bool copy_plain_body(Output& out, const MessageRecord& record, Layout layout, LineReader& log) {
+  if (!record.lines_plain || record.line_count < 2) return false;
+  const Position start = log.tell();
+  std::size_t taken = 0;
+  const std::string_view head = log.take_crlf_lines(kLongReadSize, 2, taken);
+  if (taken == 2 && log.tell() == record.plain_begin &&
+      !begins_with(head.substr(head.find('\n') + 1), lit::kReadMailPrompt)) {
+    if (const std::optional<std::string_view> rest = log.take_raw(record.plain_end)) {
+      if (layout == Layout::kVirtual) out.body_lines(head);
+      out.body_lines(*rest);
+      return true;
+    }
+  }
+  seek_log(log, start);
+  return false;
+}
+
 // The lines of the body, from body_position on: lines 0 and 1 (the
 // message's header line and the line after it) only in the virtual
 // format, and a line 1 that is the read-mail prompt never.
@@ -74,17 +97,8 @@ void copy_body(Output& out, const MessageRecord& record, Layout layout, LineRead
   // A line that opens a block goes out behind a line feed, in one piece.
   char block[kLongReadSize + 1];
   seek_log(log, record.body_position);
+  if (rules == nullptr && copy_plain_body(out, record, layout, log)) return;
   for (std::int32_t i = 0; i < record.line_count; ++i) {
-    // From line 2 on, lines that the count found plain are taken in one
-    // piece, when the copy reads the same lines as the count did (a mail
-    // read after its prompt has one line more in front) and the reader
-    // still holds them.
-    if (i == 2 && rules == nullptr && record.lines_plain && log.tell() == record.plain_begin) {
-      if (const std::optional<std::string_view> run = log.take_raw(record.plain_end)) {
-        out.body_lines(*run);
-        return;
-      }
-    }
     // A message's plain CR LF lines go out as their raw bytes: lines 0 and
     // 1 one at a time, to be dropped or written by the rules below (the
     // prompt has no line end, so its test sees the same bytes), the lines
