@@ -39,7 +39,8 @@ struct HeaderLine {
   }
 };
 
-bool is_terminator(std::string_view line) {
+// Inline, so that the compiler takes it into both forms of the count.
+inline bool is_terminator(std::string_view line) {
   return begins_with(line, lit::kReceivedListHeader) ||
          begins_with(line, lit::kSentListHeader) ||
          begins_with(line, lit::kFileListHeader) ||
