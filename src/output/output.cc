@@ -8,82 +8,60 @@ Output::Output(TextWriter& console, TextWriter* file, const RunOptions& options)
       headers_to_console_(options.titles_to_console),
       bodies_to_console_(options.all_to_console) {}
 
+// A record that cannot be written whole must not pass for converted.
+template <Output::Add add>
+void Output::to_console(std::string_view piece) {
+  if (!console_open_) return;
+  before_console();
+  if (!(console_.*add)(piece)) console_failed();
+}
+
+template <Output::Add add>
+void Output::to_file(std::string_view piece) {
+  if (file_ == nullptr) return;
+  before_file();
+  if (!(file_->*add)(piece)) throw IoError{IoFailure::kFileWrite};
+}
+
 void Output::header(std::string_view piece) {
-  if (headers_to_console_) console_piece(piece);
-  file_piece(piece);
+  if (headers_to_console_) to_console<&TextWriter::write>(piece);
+  to_file<&TextWriter::write>(piece);
 }
 
 void Output::header_as_sent(std::string_view bytes) {
-  if (headers_to_console_) console_raw(bytes);
-  file_raw(bytes);
+  if (headers_to_console_) to_console<&TextWriter::write_raw>(bytes);
+  to_file<&TextWriter::write_raw>(bytes);
 }
 
 void Output::body(std::string_view piece) {
-  if (bodies_to_console_) console_piece(piece);
-  file_piece(piece);
+  if (bodies_to_console_) to_console<&TextWriter::write>(piece);
+  to_file<&TextWriter::write>(piece);
 }
 
 void Output::body_line(std::string_view line) {
-  if (bodies_to_console_) console_line(line);
-  file_line(line);
+  if (bodies_to_console_) to_console<&TextWriter::write_line>(line);
+  to_file<&TextWriter::write_line>(line);
 }
 
 void Output::header_and_body(std::string_view header, std::string_view piece) {
-  if (headers_to_console_) console_piece(header);
-  if (bodies_to_console_) console_piece(piece);
-  file_piece(header);
-  file_piece(piece);
+  if (headers_to_console_) to_console<&TextWriter::write>(header);
+  if (bodies_to_console_) to_console<&TextWriter::write>(piece);
+  to_file<&TextWriter::write>(header);
+  to_file<&TextWriter::write>(piece);
 }
 
 void Output::body_lines(std::string_view lines) {
   if (one_file_ && bodies_to_console_ && console_open_ && file_ != nullptr) {
     while (!lines.empty()) {
       const std::size_t end = lines.find('\n') + 1;  // every line ends with CR LF
-      console_raw(lines.substr(0, end));
-      file_raw(lines.substr(0, end));
+      to_console<&TextWriter::write_raw>(lines.substr(0, end));
+      to_file<&TextWriter::write_raw>(lines.substr(0, end));
       lines.remove_prefix(end);
     }
     return;
   }
-  if (bodies_to_console_) console_raw(lines);
-  file_raw(lines);
-}
-
-// A record that cannot be written whole must not pass for converted.
-void Output::console_piece(std::string_view piece) {
-  if (!console_open_) return;
-  before_console();
-  if (!console_.write(piece)) console_failed();
-}
-
-void Output::file_piece(std::string_view piece) {
-  if (file_ == nullptr) return;
-  before_file();
-  if (!file_->write(piece)) throw IoError{IoFailure::kFileWrite};
-}
-
-void Output::console_line(std::string_view line) {
-  if (!console_open_) return;
-  before_console();
-  if (!console_.write_line(line)) console_failed();
-}
-
-void Output::file_line(std::string_view line) {
-  if (file_ == nullptr) return;
-  before_file();
-  if (!file_->write_line(line)) throw IoError{IoFailure::kFileWrite};
-}
-
-void Output::console_raw(std::string_view bytes) {
-  if (!console_open_) return;
-  before_console();
-  if (!console_.write_raw(bytes)) console_failed();
-}
-
-void Output::file_raw(std::string_view bytes) {
-  if (file_ == nullptr) return;
-  before_file();
-  if (!file_->write_raw(bytes)) throw IoError{IoFailure::kFileWrite};
+  if (bodies_to_console_) to_console<&TextWriter::write_raw>(lines);
+  to_file<&TextWriter::write_raw>(lines);
 }
 
 void Output::before_console() {

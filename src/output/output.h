@@ -56,12 +56,13 @@ class Output {
   void salvage(IoFailure failure) noexcept;
 
  private:
-  void console_piece(std::string_view piece);
-  void file_piece(std::string_view piece);
-  void console_line(std::string_view line);
-  void file_line(std::string_view line);
-  void console_raw(std::string_view bytes);
-  void file_raw(std::string_view bytes);
+  // How a writer takes a piece: as text (write), as a line of the log
+  // (write_line) or as bytes already as they go out (write_raw).
+  using Add = bool (TextWriter::*)(std::string_view);
+  template <Add add>
+  void to_console(std::string_view piece);
+  template <Add add>
+  void to_file(std::string_view piece);
   void console_failed();
   // Before a piece for one destination: with one file behind both, the
   // other's bytes go out first.

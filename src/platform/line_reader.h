@@ -262,6 +262,8 @@ std::size_t LineReader::skip_lines(std::size_t limit, MayStop may_stop) {
   return passed;
 }
 
+// skip_lines, stopping at the first line without CR LF and after
+// max_lines.
 inline std::string_view LineReader::take_crlf_lines(std::size_t limit, std::size_t max_lines,
                                                     std::size_t& taken) {
   taken = 0;
@@ -269,30 +271,14 @@ inline std::string_view LineReader::take_crlf_lines(std::size_t limit, std::size
   // A NUL ahead in the buffer ends a line's text early: such lines take
   // the usual way, which finds it.
   if (last_nul_ != kNoNul && last_nul_ >= begin_) return {};
-  start_line_feed_masks();
-  if (!lf_valid_ || limit < 2 || limit > kMaxLimit) return {};
-  const char* const data = buffer_.get();
-  std::uint64_t bits = lf_bits_;
-  std::uint64_t ahead = lf_ahead_;
-  std::size_t block = lf_block_;
   const std::size_t first = begin_;
-  std::size_t start = first;
-  const std::size_t end = end_;
-  const std::size_t eof_mark = eof_mark_;
-  while (taken < max_lines) {
-    const std::size_t lf = next_line_feed(data, end, bits, ahead, block);
-    if (lf >= eof_mark) break;
-    if (lf == start || data[lf - 1] != '\r') break;
-    if (lf - start >= limit) break;
-    bits &= bits - 1;
-    start = lf + 1;
-    ++taken;
-  }
-  lf_bits_ = bits;
-  lf_ahead_ = ahead;
-  lf_block_ = block;
-  begin_ = start;
-  return std::string_view(data + first, start - first);
+  std::size_t lines = 0;
+  taken = skip_lines(limit, [&lines, max_lines](std::string_view raw) {
+    if (lines == max_lines || raw.size() < 2 || raw[raw.size() - 2] != '\r') return true;
+    ++lines;
+    return false;
+  });
+  return std::string_view(buffer_.get() + first, begin_ - first);
 }
 
 inline std::optional<std::string_view> LineReader::take_raw(Position end) {

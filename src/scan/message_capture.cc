@@ -117,8 +117,11 @@ constexpr std::int32_t kHeaderLineCount = 2;
 // it can be (kTrack false).
 template <bool kTrack>
 struct PlainLines {
+  explicit PlainLines(Position first_line) : begin(first_line), last_start(first_line) {}
+
   bool plain = kTrack;
-  Position last_start = 0;
+  Position begin;       // line 2
+  Position last_start;  // the last line counted
   std::size_t last_size = 0;  // of the last line passed
 
   // A line that read_line_view delivered from `before` to `after`: text
@@ -153,7 +156,7 @@ struct PlainLines {
     }
   }
 
-  void store(MessageRecord& record, Position begin) const {
+  void store(MessageRecord& record) const {
     record.lines_plain = plain;
     if constexpr (kTrack) {
       record.plain_begin = begin;
@@ -171,9 +174,7 @@ ScreenResult count_and_emit(Context& ctx) {
   // stored into the record for emit_record.
   std::int32_t line_count = kHeaderLineCount;
   std::int32_t counted = 0;
-  const Position first_line = ctx.log.tell();
-  PlainLines<kTrack> lines;
-  lines.last_start = first_line;
+  PlainLines<kTrack> lines(ctx.log.tell());
   for (;;) {
     if (counted > 0) {
       const std::size_t passed = lines.skip(ctx.log);
@@ -188,14 +189,14 @@ ScreenResult count_and_emit(Context& ctx) {
     std::optional<std::string_view> line = read_line_view(ctx.log, kLongReadSize);
     if (!line) {
       record.line_count = line_count;
-      lines.store(record, first_line);
+      lines.store(record);
       emit_record(ctx);
       return ScreenResult::kEndOfLog;
     }
     if (counted == 0 && refuses_message(*line)) return ScreenResult::kHandled;
     if (is_terminator(*line)) {
       record.line_count = line_count;
-      lines.store(record, first_line);
+      lines.store(record);
       if (counted > 0) emit_record(ctx);
       return ScreenResult::kHandled;
     }

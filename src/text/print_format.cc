@@ -128,7 +128,7 @@ int print_steps(char* buffer, std::size_t size, std::string_view format,
     out += step.literal_length;
     if (step.conversion == 0) break;
     if (step.conversion == 's') {
-      out = put_text(out, arg->text() != nullptr ? arg->text() : "", lengths[n], step);
+      out = print_steps_detail::put_text<false>(out, arg->text() != nullptr ? arg->text() : "", lengths[n], step);
     } else {
       out = put_number(out, arg->number(), step);
     }

@@ -157,32 +157,31 @@ inline char* put_number(char* out, long value, const FormatStep& step) {
   return out;
 }
 
+// Copies `length` bytes of `text`, with kCrLf each LF as CR LF.
+template <bool kCrLf>
+inline char* copy_text(char* out, const char* text, std::size_t length) {
+  const char* const end = text + length;
+  if constexpr (kCrLf) {
+    while (const void* lf = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) {
+      const auto before = static_cast<std::size_t>(static_cast<const char*>(lf) - text);
+      std::memcpy(out, text, before);
+      out += before;
+      *out++ = '\r';
+      *out++ = '\n';
+      text += before + 1;
+    }
+  }
+  std::memcpy(out, text, static_cast<std::size_t>(end - text));
+  return out + (end - text);
+}
+
+// A text in its field; the width counts its bytes before any LF becomes
+// CR LF.
+template <bool kCrLf>
 inline char* put_text(char* out, const char* text, std::size_t length, const FormatStep& step) {
   std::size_t fill = step.width > length ? step.width - length : 0;
   for (; fill > 0 && !step.left; --fill) *out++ = ' ';
-  std::memcpy(out, text, length);
-  out += length;
-  for (; fill > 0; --fill) *out++ = ' ';
-  return out;
-}
-
-// put_text for a text written with CR LF for its LFs, `length` counting
-// its bytes before that (the width counts them too).
-inline char* put_text_crlf(char* out, const char* text, std::size_t length,
-                           const FormatStep& step) {
-  std::size_t fill = step.width > length ? step.width - length : 0;
-  for (; fill > 0 && !step.left; --fill) *out++ = ' ';
-  const char* const end = text + length;
-  while (const void* lf = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) {
-    const auto before = static_cast<std::size_t>(static_cast<const char*>(lf) - text);
-    std::memcpy(out, text, before);
-    out += before;
-    *out++ = '\r';
-    *out++ = '\n';
-    text += before + 1;
-  }
-  std::memcpy(out, text, static_cast<std::size_t>(end - text));
-  out += end - text;
+  out = copy_text<kCrLf>(out, text, length);
   for (; fill > 0; --fill) *out++ = ' ';
   return out;
 }
@@ -217,9 +216,8 @@ inline char* put_step(char* out, const PrintArg* args, const std::size_t* length
   std::memcpy(out, Format.data() + step.literal_begin, step.literal_length);
   out += step.literal_length;
   if constexpr (step.conversion == 's') {
-    const char* const text = args[I].text() != nullptr ? args[I].text() : "";
-    if constexpr (kCrLf) return put_text_crlf(out, text, lengths[I], step);
-    return put_text(out, text, lengths[I], step);
+    return put_text<kCrLf>(out, args[I].text() != nullptr ? args[I].text() : "", lengths[I],
+                           step);
   } else if constexpr (step.conversion == 'd') {
     return put_number(out, args[I].number(), step);
   } else {
