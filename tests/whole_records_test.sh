@@ -29,7 +29,9 @@ fi
 tolvane=$(realpath -e -- "$1") || exit 2
 sample=$(realpath -e -- "$2") || exit 2
 scratch=$(mktemp -d) || exit 2
-trap 'rm -rf "$scratch"' EXIT
+# Only this shell removes it: a child forked for a run in the background
+# that a signal reaches before it has become tolvane runs the trap as well.
+trap '((BASHPID == $$)) && rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 2
 # Relative names only: on Windows an argument that begins with "/" is an
 # option.
@@ -101,11 +103,20 @@ records_of() {
 
 # ---- A run killed at any moment ----
 
+# A run in the background ignores SIGINT unless it is given back its
+# default first.
+default_signals=()
+if env --default-signal=INT true 2>/dev/null; then
+  default_signals=(env --default-signal=INT)
+else
+  echo "skipped: SIGINT (env --default-signal is not at hand)"
+fi
 for signal in KILL TERM INT; do
   ((native)) || break
+  [[ $signal == INT && ${#default_signals[@]} == 0 ]] && break
   for ((round = 0; round < 8; ++round)); do
     rm -f killed.vf
-    "$tolvane" many.log -V -S -Fkilled.vf &
+    "${default_signals[@]}" "$tolvane" many.log -V -S -Fkilled.vf &
     pid=$!
     # From the start of the run to well past its end on a fast machine.
     sleep "0.0$((RANDOM % 6))$((RANDOM % 10))"
