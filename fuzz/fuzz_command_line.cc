@@ -11,7 +11,7 @@
 
 #include "cli/options.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/path.h"
+#include "io/path.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/console_sink.h"
+#include "os/console_sink.h"
 
 #if defined(_WIN32)
 #include <windows.h>

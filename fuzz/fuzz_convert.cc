@@ -13,12 +13,12 @@
 #include "cli/run.h"
 #include "fuzz/fuzz_check.h"
 #include "output/run_options.h"
-#include "platform/byte_sink.h"
-#include "platform/byte_source.h"
-#include "platform/line_reader.h"
-#include "platform/spooled_source.h"
-#include "platform/temp_file.h"
-#include "platform/text_writer.h"
+#include "os/byte_sink.h"
+#include "os/byte_source.h"
+#include "io/line_reader.h"
+#include "io/spooled_source.h"
+#include "os/temp_file.h"
+#include "io/text_writer.h"
 #include "testing/pipe_source.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <memory>
 
 #include "cli/run.h"
-#include "platform/byte_sink.h"
-#include "platform/console_sink.h"
-#include "platform/files.h"
-#include "platform/standard_streams.h"
+#include "os/byte_sink.h"
+#include "os/console_sink.h"
+#include "os/files.h"
+#include "os/standard_streams.h"
 
 int main(int argc, char** argv) {
   // Before any file is opened, so that none becomes a standard descriptor.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/path.h"
+#include "io/path.h"
 #include "text/ascii.h"
 
 namespace tolvane {

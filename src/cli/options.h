@@ -6,7 +6,7 @@
 #include <string>
 
 #include "output/run_options.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvane {
 

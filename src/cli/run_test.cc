@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_sink.h"
+#include "os/byte_sink.h"
 #include "testing/capture_fixture.h"
 #include "testing/scratch_dir.h"
 

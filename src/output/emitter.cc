@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/log_lines.h"
+#include "io/log_lines.h"
 #include "text/line_text.h"
 #include "text/literals.h"
 #include "text/print_format.h"

@@ -8,7 +8,7 @@
 
 #include "output/message_record.h"
 #include "output/output.h"
-#include "platform/line_reader.h"
+#include "io/line_reader.h"
 
 namespace tolvane {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "output/output.h"
-#include "platform/byte_sink.h"
-#include "platform/byte_source.h"
-#include "platform/line_reader.h"
-#include "platform/text_writer.h"
+#include "os/byte_sink.h"
+#include "os/byte_source.h"
+#include "io/line_reader.h"
+#include "io/text_writer.h"
 #include "testing/capture_fixture.h"
 #include "testing/scan_harness.h"
 

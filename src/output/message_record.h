@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/byte_source.h"
+#include "os/byte_source.h"
 
 namespace tolvane {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "output/run_options.h"
-#include "platform/io_failure.h"
-#include "platform/text_writer.h"
+#include "io/io_failure.h"
+#include "io/text_writer.h"
 
 namespace tolvane {
 

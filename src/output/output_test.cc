@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/run.h"
-#include "platform/byte_source.h"
+#include "os/byte_source.h"
 #include "testing/capture_fixture.h"
 
 namespace tolvane {

@@ -5,8 +5,8 @@
 #include "output/message_record.h"
 #include "output/output.h"
 #include "output/run_options.h"
-#include "platform/line_reader.h"
-#include "platform/log_lines.h"
+#include "io/line_reader.h"
+#include "io/log_lines.h"
 #include "scan/scan_state.h"
 
 namespace tolvane {

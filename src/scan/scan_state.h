@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "output/message_record.h"
-#include "platform/byte_source.h"
+#include "os/byte_source.h"
 
 namespace tolvane {
 

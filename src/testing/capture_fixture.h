@@ -17,10 +17,10 @@
 
 #include "cli/run.h"
 #include "output/run_options.h"
-#include "platform/byte_sink.h"
-#include "platform/byte_source.h"
-#include "platform/line_reader.h"
-#include "platform/text_writer.h"
+#include "os/byte_sink.h"
+#include "os/byte_source.h"
+#include "io/line_reader.h"
+#include "io/text_writer.h"
 
 namespace tolvane::testing {
 

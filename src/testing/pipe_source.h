@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_source.h"
+#include "os/byte_source.h"
 
 namespace tolvane::testing {
 

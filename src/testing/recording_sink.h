@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_sink.h"
+#include "os/byte_sink.h"
 
 namespace tolvane::testing {
 

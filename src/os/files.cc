@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "os/files.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os_handle.h"
+#include "os/os_handle.h"
 
 namespace tolvane {
 

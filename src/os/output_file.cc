@@ -1,4 +1,4 @@
-#include "platform/output_file.h"
+#include "os/output_file.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -12,7 +12,7 @@
 
 #include <cerrno>
 
-#include "platform/os_handle.h"
+#include "os/os_handle.h"
 
 namespace tolvane {
 namespace {

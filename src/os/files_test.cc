@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "os/files.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_reader.h"
-#include "platform/os_handle.h"
-#include "platform/text_writer.h"
+#include "io/line_reader.h"
+#include "os/os_handle.h"
+#include "io/text_writer.h"
 #include "testing/scratch_dir.h"
 
 namespace tolvane {

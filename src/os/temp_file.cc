@@ -1,4 +1,4 @@
-#include "platform/temp_file.h"
+#include "os/temp_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>

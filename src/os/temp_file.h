@@ -1,13 +1,13 @@
 // A temporary file that no other program can open by name and that goes
 // away with the process, for bytes that do not fit in memory.
-#ifndef TOLVANE_PLATFORM_TEMP_FILE_H_
-#define TOLVANE_PLATFORM_TEMP_FILE_H_
+#ifndef TOLVANE_OS_TEMP_FILE_H_
+#define TOLVANE_OS_TEMP_FILE_H_
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
-#include "platform/byte_source.h"
+#include "os/byte_source.h"
 
 namespace tolvane {
 
@@ -42,4 +42,4 @@ std::string temporary_folder();
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_TEMP_FILE_H_
+#endif  // TOLVANE_OS_TEMP_FILE_H_

@@ -5,15 +5,15 @@
 // memory first runs out.  What is kept is what a message spans, so memory
 // stays flat however long a message is, and the file stays as small as
 // the longest message.
-#ifndef TOLVANE_PLATFORM_SPOOLED_SOURCE_H_
-#define TOLVANE_PLATFORM_SPOOLED_SOURCE_H_
+#ifndef TOLVANE_IO_SPOOLED_SOURCE_H_
+#define TOLVANE_IO_SPOOLED_SOURCE_H_
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
-#include "platform/byte_source.h"
-#include "platform/temp_file.h"
+#include "os/byte_source.h"
+#include "os/temp_file.h"
 
 namespace tolvane {
 
@@ -64,4 +64,4 @@ class SpooledSource final : public ByteSource {
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_SPOOLED_SOURCE_H_
+#endif  // TOLVANE_IO_SPOOLED_SOURCE_H_

@@ -1,12 +1,12 @@
 // Opening the run's files.
-#ifndef TOLVANE_PLATFORM_FILES_H_
-#define TOLVANE_PLATFORM_FILES_H_
+#ifndef TOLVANE_OS_FILES_H_
+#define TOLVANE_OS_FILES_H_
 
 #include <memory>
 
-#include "platform/byte_sink.h"
-#include "platform/byte_source.h"
-#include "platform/output_file.h"
+#include "os/byte_sink.h"
+#include "os/byte_source.h"
+#include "os/output_file.h"
 
 namespace tolvane {
 
@@ -51,4 +51,4 @@ void ignore_broken_pipe_signal();
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_FILES_H_
+#endif  // TOLVANE_OS_FILES_H_

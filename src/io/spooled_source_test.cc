@@ -1,4 +1,4 @@
-#include "platform/spooled_source.h"
+#include "io/spooled_source.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_reader.h"
-#include "platform/temp_file.h"
+#include "io/line_reader.h"
+#include "os/temp_file.h"
 #include "testing/pipe_source.h"
 #include "testing/scratch_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/console_sink.h"
+#include "os/console_sink.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -13,7 +13,7 @@
 
 #include <utility>
 
-#include "platform/os_handle.h"
+#include "os/os_handle.h"
 #include "text/ascii.h"
 #include "text/sjis.h"
 

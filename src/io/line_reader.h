@@ -1,8 +1,8 @@
 // Reads the capture log as an MS-DOS text-mode stream read with fgets:
 // CR LF arrives as LF, a lone CR is a data byte, a byte 0x1A ends the log,
 // and positions are raw byte offsets of the file.
-#ifndef TOLVANE_PLATFORM_LINE_READER_H_
-#define TOLVANE_PLATFORM_LINE_READER_H_
+#ifndef TOLVANE_IO_LINE_READER_H_
+#define TOLVANE_IO_LINE_READER_H_
 
 #include <bit>
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/byte_source.h"
+#include "os/byte_source.h"
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <emmintrin.h>
@@ -335,4 +335,4 @@ inline void LineReader::restore() {
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_LINE_READER_H_
+#endif  // TOLVANE_IO_LINE_READER_H_

@@ -1,4 +1,4 @@
-#include "platform/console_sink.h"
+#include "os/console_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_sink.h"
+#include "os/byte_sink.h"
 #include "testing/recording_sink.h"
 
 #if defined(_WIN32)

@@ -1,4 +1,4 @@
-#include "platform/byte_sink.h"
+#include "os/byte_sink.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/os_handle.h"
+#include "os/os_handle.h"
 
 namespace tolvane {
 

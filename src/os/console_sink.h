@@ -4,15 +4,15 @@
 // each piece converted into that encoding, in one write as before.  Files,
 // pipes and terminals that speak Shift JIS themselves get the bytes as
 // they are.
-#ifndef TOLVANE_PLATFORM_CONSOLE_SINK_H_
-#define TOLVANE_PLATFORM_CONSOLE_SINK_H_
+#ifndef TOLVANE_OS_CONSOLE_SINK_H_
+#define TOLVANE_OS_CONSOLE_SINK_H_
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/byte_sink.h"
+#include "os/byte_sink.h"
 
 #if !defined(_WIN32)
 #include <iconv.h>
@@ -155,4 +155,4 @@ std::unique_ptr<ByteSink> open_console(int fd);
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_CONSOLE_SINK_H_
+#endif  // TOLVANE_OS_CONSOLE_SINK_H_

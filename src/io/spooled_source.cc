@@ -1,4 +1,4 @@
-#include "platform/spooled_source.h"
+#include "io/spooled_source.h"
 
 #include <algorithm>
 #include <cstring>

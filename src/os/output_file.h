@@ -1,12 +1,12 @@
 // The output file's sink: runs of tolvane may append to one file at once,
 // and a write that fails must not leave a cut record behind.
-#ifndef TOLVANE_PLATFORM_OUTPUT_FILE_H_
-#define TOLVANE_PLATFORM_OUTPUT_FILE_H_
+#ifndef TOLVANE_OS_OUTPUT_FILE_H_
+#define TOLVANE_OS_OUTPUT_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/byte_sink.h"
+#include "os/byte_sink.h"
 
 namespace tolvane {
 
@@ -40,4 +40,4 @@ class OutputFileSink final : public FdSink {
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_OUTPUT_FILE_H_
+#endif  // TOLVANE_OS_OUTPUT_FILE_H_

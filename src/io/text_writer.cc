@@ -1,4 +1,4 @@
-#include "platform/text_writer.h"
+#include "io/text_writer.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,11 +1,11 @@
-#include "platform/text_writer.h"
+#include "io/text_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/byte_sink.h"
+#include "os/byte_sink.h"
 #include "testing/recording_sink.h"
 
 namespace tolvane {

@@ -2,14 +2,14 @@
 // turned into CR LF, in a fixed buffer, and go out in whole records, so
 // that a write never ends inside a record unless the record is larger than
 // the buffer.
-#ifndef TOLVANE_PLATFORM_TEXT_WRITER_H_
-#define TOLVANE_PLATFORM_TEXT_WRITER_H_
+#ifndef TOLVANE_IO_TEXT_WRITER_H_
+#define TOLVANE_IO_TEXT_WRITER_H_
 
 #include <cstddef>
 #include <memory>
 #include <string_view>
 
-#include "platform/byte_sink.h"
+#include "os/byte_sink.h"
 
 namespace tolvane {
 
@@ -86,4 +86,4 @@ class TextWriter {
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_TEXT_WRITER_H_
+#endif  // TOLVANE_IO_TEXT_WRITER_H_

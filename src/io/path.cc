@@ -1,4 +1,4 @@
-#include "platform/path.h"
+#include "io/path.h"
 
 namespace tolvane {
 

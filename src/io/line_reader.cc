@@ -1,4 +1,4 @@
-#include "platform/line_reader.h"
+#include "io/line_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/standard_streams.h"
+#include "os/standard_streams.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/files.h"
+#include "os/files.h"
 #include "testing/scratch_dir.h"
 
 namespace tolvane {

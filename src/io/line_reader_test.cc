@@ -1,4 +1,4 @@
-#include "platform/line_reader.h"
+#include "io/line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_source.h"
+#include "os/byte_source.h"
 
 namespace tolvane {
 namespace {

@@ -1,9 +1,9 @@
 // Checks on the standard descriptors that the shell hands the program:
 // closed ones, and a standard output that is the capture log itself.
-#ifndef TOLVANE_PLATFORM_STANDARD_STREAMS_H_
-#define TOLVANE_PLATFORM_STANDARD_STREAMS_H_
+#ifndef TOLVANE_OS_STANDARD_STREAMS_H_
+#define TOLVANE_OS_STANDARD_STREAMS_H_
 
-#include "platform/byte_source.h"
+#include "os/byte_source.h"
 
 namespace tolvane {
 
@@ -28,4 +28,4 @@ bool is_standard_output(const FileSource& log);
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_STANDARD_STREAMS_H_
+#endif  // TOLVANE_OS_STANDARD_STREAMS_H_

@@ -1,4 +1,4 @@
-#include "platform/byte_source.h"
+#include "os/byte_source.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/os_handle.h"
+#include "os/os_handle.h"
 
 namespace tolvane {
 

@@ -1,16 +1,16 @@
 // Reading lines of the capture log where the end of the log and a failed
 // read must be told apart: a read that fails ends the run (IoError).
-#ifndef TOLVANE_PLATFORM_LOG_LINES_H_
-#define TOLVANE_PLATFORM_LOG_LINES_H_
+#ifndef TOLVANE_IO_LOG_LINES_H_
+#define TOLVANE_IO_LOG_LINES_H_
 
 #include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
-#include "platform/byte_source.h"
-#include "platform/io_failure.h"
-#include "platform/line_reader.h"
+#include "os/byte_source.h"
+#include "io/io_failure.h"
+#include "io/line_reader.h"
 
 namespace tolvane {
 
@@ -53,4 +53,4 @@ inline void seek_log(LineReader& log, Position position) {
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_LOG_LINES_H_
+#endif  // TOLVANE_IO_LOG_LINES_H_

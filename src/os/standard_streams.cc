@@ -1,4 +1,4 @@
-#include "platform/standard_streams.h"
+#include "os/standard_streams.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #endif
 
-#include "platform/os_handle.h"
+#include "os/os_handle.h"
 
 namespace tolvane {
 
