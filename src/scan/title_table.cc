@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "scan/line_match.h"
-#include "text/literals.h"
+#include "scan/screen_texts.h"
 
 namespace tolvane {
 namespace {
