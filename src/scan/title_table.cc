@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "scan/context.h"
 #include "scan/line_match.h"
 #include "scan/screen_texts.h"
 
