@@ -6,6 +6,7 @@
 #define TOLVANE_TEXT_SJIS_LITERAL_H_
 
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace tolvane {
@@ -93,16 +94,13 @@ consteval SjisBytes<N> to_sjis(std::u8string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    const SjisChar* found = nullptr;
-    for (const SjisChar& c : kSjisChars) {
-      if (text.starts_with(c.utf8)) {
-        found = &c;
-        break;
-      }
-    }
-    if (found == nullptr) character_missing_from_kSjisChars();
-    for (const char byte : found->sjis) out.bytes[out.size++] = byte;
-    text.remove_prefix(found->utf8.size());
+    // An index rather than a pointer into the table: with UBSan, GCC takes
+    // a pointer's test against null for no constant expression.
+    std::size_t found = 0;
+    while (found < std::size(kSjisChars) && !text.starts_with(kSjisChars[found].utf8)) ++found;
+    if (found == std::size(kSjisChars)) character_missing_from_kSjisChars();
+    for (const char byte : kSjisChars[found].sjis) out.bytes[out.size++] = byte;
+    text.remove_prefix(kSjisChars[found].utf8.size());
   }
   return out;
 }
