@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/messages.h"
 #include "cli/options.h"
 #include "output/output.h"
 #include "os/files.h"
@@ -13,7 +14,6 @@
 #include "os/standard_streams.h"
 #include "scan/context.h"
 #include "scan/scan_loop.h"
-#include "text/literals.h"
 
 namespace tolvane {
 namespace {

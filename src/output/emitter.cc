@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "io/log_lines.h"
+#include "output/record_texts.h"
 #include "text/line_text.h"
-#include "text/literals.h"
 #include "text/print_format.h"
 
 namespace tolvane {

@@ -8,6 +8,7 @@
 #include "io/line_reader.h"
 #include "io/log_lines.h"
 #include "scan/scan_state.h"
+#include "scan/title_table.h"
 
 namespace tolvane {
 

@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "output/record_texts.h"
 #include "scan/context.h"
 #include "scan/line_match.h"
+#include "scan/screen_texts.h"
 #include "text/ascii.h"
-#include "text/literals.h"
 #include "text/scan_format.h"
 
 namespace tolvane {
@@ -49,9 +50,10 @@ inline bool holds_invalidator(std::string_view line) {
 }
 
 inline bool is_list_header(std::string_view line) {
-  return begins_with(line, lit::kReceivedListHeader) ||
-         begins_with(line, lit::kSentListHeader) ||
-         begins_with(line, lit::kFileListHeader);
+  for (const std::string_view header : lit::kListHeaders) {
+    if (begins_with(line, header)) return true;
+  }
+  return false;
 }
 
 inline bool holds_no_more_messages(std::string_view line) {
@@ -63,16 +65,11 @@ inline bool has_list_mark(std::string_view line) {
   return c == '*' || c == '-' || c == '.';
 }
 
+// A list header opens a list; the file library's also selects its section.
 inline ListState step_outside(Context& ctx, std::string_view line) {
-  if (begins_with(line, lit::kReceivedListHeader) ||
-      begins_with(line, lit::kSentListHeader)) {
-    return ListState::Listing;
-  }
-  if (begins_with(line, lit::kFileListHeader)) {
-    ctx.state.section_mode = SectionMode::Osl;
-    return ListState::Listing;
-  }
-  return ListState::Outside;
+  if (!is_list_header(line)) return ListState::Outside;
+  if (begins_with(line, lit::kFileListHeader)) ctx.state.section_mode = SectionMode::Osl;
+  return ListState::Listing;
 }
 
 inline ListState step_listing(Context& ctx, std::string_view line) {

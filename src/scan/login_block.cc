@@ -7,7 +7,7 @@
 #include "output/emitter.h"
 #include "scan/login_block.h"
 #include "scan/line_match.h"
-#include "text/literals.h"
+#include "scan/screen_texts.h"
 #include "text/print_format.h"
 #include "text/scan_format.h"
 

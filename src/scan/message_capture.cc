@@ -1,6 +1,7 @@
 // Converting one displayed message: mail, a corner message or a file
 // library entry.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -10,7 +11,7 @@
 #include "scan/message_capture.h"
 #include "scan/line_match.h"
 #include "scan/reply_reference.h"
-#include "text/literals.h"
+#include "scan/screen_texts.h"
 #include "text/scan_format.h"
 
 namespace tolvane {
@@ -41,12 +42,10 @@ struct HeaderLine {
 
 // Inline, so that the compiler takes it into both forms of the count.
 inline bool is_terminator(std::string_view line) {
-  return begins_with(line, lit::kReceivedListHeader) ||
-         begins_with(line, lit::kSentListHeader) ||
-         begins_with(line, lit::kFileListHeader) ||
-         begins_with(line, lit::kTitleListMark) ||
-         begins_with(line, lit::kDeleteMailPrompt) ||
-         begins_with(line, lit::kDownloadPrompt);
+  for (const std::string_view terminator : lit::kTerminators) {
+    if (begins_with(line, terminator)) return true;
+  }
+  return false;
 }
 
 // The first two bytes of a line, as one value.
@@ -55,6 +54,14 @@ constexpr std::uint16_t head_of(std::string_view text) {
                                     static_cast<unsigned char>(text[1]) << 8);
 }
 
+// The first two bytes of each terminator, taken from the list when the
+// program is compiled.
+constexpr auto kTerminatorHeads = [] {
+  std::array<std::uint16_t, std::size(lit::kTerminators)> heads{};
+  for (std::size_t i = 0; i < heads.size(); ++i) heads[i] = head_of(lit::kTerminators[i]);
+  return heads;
+}();
+
 // False only for a line that cannot be a terminator, by its first two bytes
 // (the raw bytes of the log: a NUL or a line end among them matches no
 // terminator, as it matches none in the line's text).  Most lines of a
@@ -62,9 +69,10 @@ constexpr std::uint16_t head_of(std::string_view text) {
 bool may_be_terminator(std::string_view raw) {
   if (raw.size() < 2) return false;
   const std::uint16_t head = head_of(raw);
-  return head == head_of(lit::kReceivedListHeader) || head == head_of(lit::kSentListHeader) ||
-         head == head_of(lit::kFileListHeader) || head == head_of(lit::kTitleListMark) ||
-         head == head_of(lit::kDeleteMailPrompt) || head == head_of(lit::kDownloadPrompt);
+  for (const std::uint16_t terminator_head : kTerminatorHeads) {
+    if (head == terminator_head) return true;
+  }
+  return false;
 }
 
 // A mark as the first line after the header means the message was not

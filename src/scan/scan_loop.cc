@@ -6,9 +6,9 @@
 #include "scan/line_steps.h"
 #include "scan/login_block.h"
 #include "scan/message_capture.h"
+#include "scan/screen_texts.h"
 #include "scan/title_table.h"
 #include "scan/usage_statement.h"
-#include "text/literals.h"
 
 namespace tolvane {
 namespace {

@@ -43,13 +43,6 @@ struct ScanState {
   }
 };
 
-// The corner names of the corner menu: entry k names corner k + 1.
-struct TitleTable {
-  static constexpr int kCorners = 16;
-  static constexpr std::size_t kNameSize = 81;
-  char entries[kCorners][kNameSize] = {};
-};
-
 }  // namespace tolvane
 
 #endif  // TOLVANE_SCAN_SCAN_STATE_H_

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
+#include "scan/context.h"
 #include "scan/line_match.h"
-#include "text/literals.h"
+#include "scan/screen_texts.h"
 
 namespace tolvane {
 namespace {

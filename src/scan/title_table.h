@@ -7,11 +7,21 @@
 #include <optional>
 #include <string_view>
 
-#include "scan/context.h"
-#include "scan/scan_state.h"
 #include "scan/screen.h"
 
 namespace tolvane {
+
+struct Context;
+
+// The corner names that the corner menu lists, not the titles of messages:
+// entry k names corner k + 1, the corner that the selection prompt's
+// number k chooses.  ScanState's highest_title is the highest corner
+// stored, 0 while the table does not describe the menu on screen.
+struct TitleTable {
+  static constexpr int kCorners = 16;
+  static constexpr std::size_t kNameSize = 81;
+  char entries[kCorners][kNameSize] = {};
+};
 
 // The menu opens with a line that has "１．" at column 2; its lines with a
 // corner have "．" at column 4.

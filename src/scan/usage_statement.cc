@@ -7,7 +7,7 @@
 #include "scan/emit_record.h"
 #include "scan/usage_statement.h"
 #include "scan/line_match.h"
-#include "text/literals.h"
+#include "scan/screen_texts.h"
 #include "text/scan_format.h"
 
 namespace tolvane {

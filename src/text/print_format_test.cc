@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "text/literals.h"
+#include "output/record_texts.h"
 
 // The tests cut texts on purpose, which the compiler would warn of.
 #pragma GCC diagnostic ignored "-Wformat-truncation"

@@ -1,0 +1,53 @@
+// The texts that the command line shows on the console: the usage text,
+// the version and the messages of a failed run, each written as its text
+// (sjis_literal<u8"…"> makes the CP932 bytes).  The version is the project's, from
+// CMakeLists.txt (TOLVANE_VERSION).
+#ifndef TOLVANE_CLI_MESSAGES_H_
+#define TOLVANE_CLI_MESSAGES_H_
+
+#include <string_view>
+
+#include "text/sjis_literal.h"
+
+#ifndef TOLVANE_VERSION
+#error "TOLVANE_VERSION is the project version, defined by CMakeLists.txt"
+#endif
+
+namespace tolvane::lit {
+
+// The option descriptions start at column 20.
+inline constexpr std::string_view kUsageText =
+    sjis_literal<u8"\atolvane " TOLVANE_VERSION u8"  by the tolvane project\n"
+         u8"  J&P HOTLINE → PC-VAN ログファイル変換\n"
+         u8"    使用方法: tolvane logfile [-option -option ..]\n"
+         u8"      options\n"
+         u8"        -Ffilename  出力ファイルの指定\n"
+         u8"        -S          標準出力への表示を抑制\n"
+         u8"        -T          標準出力へタイトルを表示(デフォルト)\n"
+         u8"        -A          標準出力へ全結果を表示\n"
+         u8"        -R          コメント関係を追跡\n"
+         u8"        -V          VUEBOX virtual formatを出力\n">;
+
+inline constexpr std::string_view kVersionText = sjis_literal<u8"tolvane " TOLVANE_VERSION u8"\n">;
+
+// A "%s" stands for a file name.
+inline constexpr std::string_view kNoLogNameMessage = sjis_literal<u8"\aログファイル名を指定してください.\n">;
+inline constexpr std::string_view kLogOpenFailedMessage =
+    sjis_literal<u8"\aログファイル \"%s\" をオープンできません.\n">;
+inline constexpr std::string_view kOutputOpenFailedMessage =
+    sjis_literal<u8"\a出力ファイル \"%s\" をオープンできません.\n">;
+inline constexpr std::string_view kOutputWriteFailedMessage =
+    sjis_literal<u8"\a出力ファイル \"%s\" に書き込めません.\n">;
+inline constexpr std::string_view kConsoleWriteFailedMessage = sjis_literal<u8"\a標準出力に書き込めません.\n">;
+inline constexpr std::string_view kLogReadFailedMessage =
+    sjis_literal<u8"\aログファイル \"%s\" を読み込めません.\n">;
+inline constexpr std::string_view kOutputIsLogMessage =
+    sjis_literal<u8"\a出力ファイル \"%s\" はログファイルと同じです.\n">;
+inline constexpr std::string_view kStandardOutputIsLogMessage =
+    sjis_literal<u8"\a標準出力はログファイルと同じです.\n">;
+inline constexpr std::string_view kTemporaryFileFailedMessage =
+    sjis_literal<u8"\a一時ファイルに書き込めません.\n">;
+
+}  // namespace tolvane::lit
+
+#endif  // TOLVANE_CLI_MESSAGES_H_
