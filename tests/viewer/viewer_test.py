@@ -53,7 +53,7 @@ import make_archive  # noqa: E402
 
 def find_program(variable, names, also=()):
     if os.environ.get(variable):
-        return os.environ[variable]
+        return os.environ[variable] if os.access(os.environ[variable], os.X_OK) else None
     for name in names:
         found = shutil.which(name)
         if found:
