@@ -272,14 +272,28 @@
     cursor: -1,
     orders: new Map(), // section id -> the order its list was last shown in
     back: '',          // the list or search a message was opened from
+    beforeSearch: '',  // the view a search was typed in
     focus: null,       // the message the next list puts its cursor on
   };
   const orderOf = (section) => view.orders.get(section.id) || 'thread';
 
   function setStatus(s) { $('status').textContent = s; }
 
+  // The sections beside every view: made again only when files were
+  // opened or closed.
+  let sectionsShown = null;
   function renderSections(current) {
     const nav = $('sections');
+    if (sectionsShown === store && store.sectionsMade === store.records) {
+      for (const a of nav.querySelectorAll('a[data-section]')) {
+        const s = store.sections.get(a.dataset.section);
+        a.className = s === current ? 'current' : '';
+        a.setAttribute('href', listHash(s, orderOf(s)));
+      }
+      return;
+    }
+    sectionsShown = store;
+    store.sectionsMade = store.records;
     nav.replaceChildren();
     if (!store.messages.length) return;
     let heading = '';
@@ -396,7 +410,7 @@
     setRows(rows, cursorAt);
   }
 
-  const RESULTS_PAGE = 200;
+  const RESULTS_PAGE = 50;
 
   function renderSearch(query) {
     view.name = 'search';
@@ -430,11 +444,13 @@
     };
     more.addEventListener('click', () => { showMore(); view.rows = rows; });
     showMore();
+    const cursorAt = rows.findIndex((row) => row.dataset.id === view.focus?.id);
+    view.focus = null;
     main.replaceChildren(
       el('h1', null, 'Search ', el('span', { class: 'query', text: `“${query}”` })),
       el('p', { class: 'found', text: `${plural(found.length, 'message', 'messages')} found` }),
       list, more);
-    setRows(rows, 0);
+    setRows(rows, cursorAt);
   }
 
   function renderMessage(m) {
@@ -573,6 +589,7 @@
     store = emptyStore();
     view.orders.clear();
     view.back = '';
+    view.beforeSearch = '';
     searchBox.value = '';
     searchBox.disabled = true;
     $('clear').hidden = true;
@@ -607,13 +624,17 @@
   searchBox.addEventListener('input', () => {
     const query = searchBox.value;
     if (!query.trim()) {
-      history.replaceState(null, '', view.back && !view.back.startsWith('#search/') ? view.back : '#');
+      history.replaceState(null, '', view.beforeSearch || '#');
       route();
       return;
     }
     const hash = `#search/${encodeURIComponent(query)}`;
-    if (view.name === 'search') history.replaceState(null, '', hash);
-    else history.pushState(null, '', hash);
+    if (view.name === 'search') {
+      history.replaceState(null, '', hash);
+    } else {
+      view.beforeSearch = location.hash;
+      history.pushState(null, '', hash);
+    }
     renderSearch(query);
   });
 

@@ -94,15 +94,18 @@ def start_browser(profile):
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     browser = webdriver.Chrome(service=Service(executable_path=driver), options=options)
     # Before any script of the page: note what the content security policy
-    # refused, and each load the page finishes.
+    # refused, when a file is picked, and when the page has shown what it
+    # loaded (laid out, as reading offsetHeight makes it).
     browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
         window.refused = [];
         document.addEventListener('securitypolicyviolation',
             (e) => refused.push(e.violatedDirective + ' ' + e.blockedURI));
         window.loads = [];
-        document.addEventListener('tolvane-loaded', (e) => loads.push(performance.now()));
+        document.addEventListener('tolvane-loaded',
+            () => loads.push(document.body.offsetHeight && performance.now()));
         window.picked = [];
-        window.addEventListener('change', () => picked.push(performance.now()), true);
+        window.addEventListener('change', (e) => {
+            if (e.target.type === 'file') picked.push(performance.now()); }, true);
     """})
     return browser
 
@@ -188,13 +191,14 @@ def press(browser, *keys):
 
 def search(browser, query):
     """Types the query as a whole; returns the time the page took to show
-    the results, in ms, and the results: title and the marks of each."""
+    the results, laid out, in ms, and the results: title and the marks of
+    each."""
     ms = browser.execute_script("""
         const box = document.getElementById('search');
         box.value = arguments[0];
         const start = performance.now();
         box.dispatchEvent(new Event('input', {bubbles: true}));
-        return performance.now() - start;""", query)
+        return document.getElementById('main').offsetHeight && performance.now() - start;""", query)
     found = browser.execute_script("""
         return [document.querySelector('.found').textContent,
                 [...document.querySelectorAll('ol.results li')].map((li) => [
@@ -354,13 +358,19 @@ def scale(browser, shots, scratch):
 
     # The word make_archive plants in every 97th of its 20,000 records:
     # records 0, 97, ..., 19982, that is 19982 / 97 + 1 = 207 of them.
+    # Each search is made three times and its middle time counts, so that
+    # one pause of a busy machine does not decide.
     slowest = 0
     for query, want in [(make_archive.PLANTED, "207 messages found"), ("新宿 モデム", None),
                         ("message", None), ("について", "207 messages found"),
                         ("どこにもない語", "0 messages found")]:
-        ms, found, results = search(browser, query)
+        times = []
+        for _ in range(3):
+            ms, found, results = search(browser, query)
+            times.append(ms)
+        ms = sorted(times)[1]
         slowest = max(slowest, ms)
-        print(f"     search {query!r}: {found}, {ms:.1f} ms")
+        print(f"     search {query!r}: {found}, {ms:.1f} ms ({', '.join(f'{t:.1f}' for t in times)})")
         if want:
             check(found == want, f"search {query!r} over the archive", found)
         if query == make_archive.PLANTED:
