@@ -315,10 +315,13 @@
       plural(store.messages.length, 'message', 'messages')));
   }
 
-  function setRows(rows, cursorAt) {
+  // A new view starts at its top, unless its cursor is on a row further
+  // down (the message last read).
+  function setRows(rows, cursorAt = 0) {
     view.rows = rows;
     view.cursor = -1;
-    if (rows.length) moveCursor(Math.max(0, cursorAt), false);
+    main.scrollTop = 0;
+    if (rows.length) moveCursor(Math.max(0, cursorAt), cursorAt > 0);
   }
 
   function moveCursor(i, scroll = true) {
@@ -510,8 +513,6 @@
     const page = el('article', { class: 'message', dataset: { id: m.id } }, ...parts);
     main.replaceChildren(page);
     setRows([]);
-    main.scrollTop = 0;
-    window.scrollTo(0, 0);
   }
 
   function renderMissing(what) {
