@@ -15,7 +15,6 @@ Exits 77, the reason printed last, when Chromium, its driver, Selenium or
 a Japanese font is missing.  CHROMIUM and CHROMEDRIVER name the
 programs when they are not on PATH.
 """
-import json
 import os
 import shutil
 import subprocess
