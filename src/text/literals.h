@@ -240,6 +240,14 @@ inline constexpr std::string_view kStandardOutputIsLogMessage =
 inline constexpr std::string_view kTemporaryFileFailedMessage =
     "\a\x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1.\n";
 
+// \a出力ファイル "%s" はレコードの途中で終わっています.\n
+inline constexpr std::string_view kOutputCutRecordMessage =
+    "\a\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B \"%s\" \x82\xCD\x83\x8C\x83R\x81[\x83h\x82\xCC\x93r\x92\x86\x82\xC5\x8FI\x82\xED\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7.\n";
+
+// \aメモリが足りません.\n
+inline constexpr std::string_view kOutOfMemoryMessage =
+    "\a\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1.\n";
+
 }  // namespace tolvane::lit
 
 #endif  // TOLVANE_TEXT_LITERALS_H_

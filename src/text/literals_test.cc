@@ -158,6 +158,9 @@ const Literal kLiterals[] = {
             kNoFixedLength),
     LITERAL(kTemporaryFileFailedMessage, "\a一時ファイルに書き込めません.\n",
             kNoFixedLength),
+    LITERAL(kOutputCutRecordMessage,
+            "\a出力ファイル \"%s\" はレコードの途中で終わっています.\n", kNoFixedLength),
+    LITERAL(kOutOfMemoryMessage, "\aメモリが足りません.\n", kNoFixedLength),
 };
 
 #undef LITERAL
