@@ -5,13 +5,17 @@
 #   - a run killed at a random moment (SIGTERM, SIGINT) leaves a prefix of
 #     the complete output that ends at a record boundary; so does SIGKILL,
 #     unless it stops a write between two pages;
+#   - SIGTERM, SIGINT, SIGHUP or SIGQUIT while a record larger than the
+#     buffer is being written in its parts cuts those parts off again, and
+#     the run ends by that signal;
 #   - runs appending to one file at once, one of them with a record larger
 #     than the writer's buffer, leave every run's records whole;
 #   - `-F | head -c 1` converts the whole file with status 0; without -F
 #     the run still ends by SIGPIPE;
 #   - a write that fails part way (a file size limit, /dev/full, a full
 #     tmpfs where one can be mounted) keeps the earlier content, ends the
-#     file at its last whole record, says so and exits with 255;
+#     file at its last whole record, says so and exits with 255; so does
+#     a console redirected into a file under a size limit;
 #   - standard output appended to the output file gets the pieces in the
 #     order of one write per piece.
 #
@@ -74,9 +78,26 @@ rm block.log
   cat "$sample"
 } >huge.log
 
+# One corner message of 400,000 lines (about 24 MB: some 46 writes of the
+# buffer), so that a run can be stopped while the record's writes are
+# under way.
+{
+  cat "$sample"
+  printf '\x81\x96\x81\x96\x81\x96\x81@\x83R\x81[\x83i\x81[\x83R\x83}\x83\x93\x83h\x81@\x81\x96\x81\x96\x81\x96\r\n'
+  printf '\x94\xd4\x8d\x86  \x81@\x8e\xf3\x90M\x93\xfa\x81@ \x8e\xf3\x90M\x8e\x9e   \x91\x97\x90M\x8e\xd2    \x83^\x83C\x83g\x83\x8b\r\n'
+  printf '00778  94-05-20 10:00:00 HUGE0002  bigger one\r\n\r\n'
+  yes $'a line of the very long message, padded to some length ....\r' | head -n 400000
+  printf '\x94\xd4\x8d\x86  \x81@\x8e\xf3\x90M\x93\xfa\x81@ \x8e\xf3\x90M\x8e\x9e   \x91\x97\x90M\x8e\xd2    \x83^\x83C\x83g\x83\x8b\r\n'
+  cat "$sample"
+} >giant.log
+
 "$tolvane" many.log -V -S -Fmany.full || fail "many.log does not convert"
 "$tolvane" huge.log -V -S -Fhuge.full || fail "huge.log does not convert"
-if ! grep -aq '^@@@123,0,' many.full || ! grep -aq '^@@@777,0,12001,' huge.full; then
+"$tolvane" giant.log -V -S -Fgiant.full || fail "giant.log does not convert"
+# The sample's records stand in front of the giant one.
+"$tolvane" "$sample" -V -S -Fsample.full || fail "the sample does not convert"
+if ! grep -aq '^@@@123,0,' many.full || ! grep -aq '^@@@777,0,12001,' huge.full ||
+    ! grep -aq '^@@@778,0,400001,' giant.full; then
   fail "the captures do not hold the records the tests rely on"
 fi
 
@@ -103,13 +124,13 @@ records_of() {
 
 # ---- A run killed at any moment ----
 
-# A run in the background ignores SIGINT unless it is given back its
-# default first.
+# A run in the background ignores SIGINT and SIGQUIT unless it is given
+# back their defaults first.
 default_signals=()
-if env --default-signal=INT true 2>/dev/null; then
-  default_signals=(env --default-signal=INT)
+if env --default-signal=INT,QUIT true 2>/dev/null; then
+  default_signals=(env --default-signal=INT,QUIT)
 else
-  echo "skipped: SIGINT (env --default-signal is not at hand)"
+  echo "skipped: SIGINT and SIGQUIT (env --default-signal is not at hand)"
 fi
 for signal in KILL TERM INT; do
   ((native)) || break
@@ -132,6 +153,45 @@ for signal in KILL TERM INT; do
     fi
     fail "SIG$signal, round $round: the file ($(size_of killed.vf) bytes) does not end at a record"
   done
+done
+
+# ---- A run stopped inside a record of many writes ----
+
+# The run is stopped (SIGSTOP) as soon as the giant record's first part is
+# in the file, and when it is still inside the record then, it gets the
+# signal and goes on: the record's parts are cut off again, the file ends
+# where the record began, and the run ends by that signal.
+giant_start=$(size_of sample.full)
+giant_end=$(($(size_of giant.full) - giant_start))
+ulimit -c 0
+signal_status() { echo $((128 + $(kill -l "$1"))); }
+for signal in TERM INT HUP QUIT; do
+  ((native)) || break
+  [[ $signal == @(INT|QUIT) && ${#default_signals[@]} == 0 ]] && continue
+  inside=0
+  for ((round = 0; round < 20 && !inside; ++round)); do
+    rm -f stopped.vf
+    "${default_signals[@]}" "$tolvane" giant.log -V -S -Fstopped.vf &
+    pid=$!
+    size=0
+    while kill -0 "$pid" 2>/dev/null; do
+      [[ -e stopped.vf ]] && size=$(size_of stopped.vf)
+      ((size > giant_start)) && break
+    done
+    kill -s STOP "$pid" 2>/dev/null
+    [[ -e stopped.vf ]] && size=$(size_of stopped.vf)
+    ((size > giant_start && size < giant_end)) && inside=1
+    kill -s "$signal" "$pid" 2>/dev/null
+    kill -s CONT "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    status=$?
+    ((inside)) || continue
+    ((status == $(signal_status "$signal"))) ||
+      fail "SIG$signal inside the giant record: status $status, not the signal's end"
+    (($(size_of stopped.vf) == giant_start)) && cmp -s stopped.vf sample.full ||
+      fail "SIG$signal inside the giant record: the file ($(size_of stopped.vf) bytes) does not end where the record began"
+  done
+  ((inside)) || fail "SIG$signal: no run was stopped inside the giant record"
 done
 
 # ---- Parallel runs into one file ----
@@ -171,14 +231,14 @@ fi
 written_message='\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1' # に書き込めません
 
 # A file size limit of `kib` KiB makes the write that crosses it short, as
-# a full disk does; SIGXFSZ is ignored so that the write reports it.
+# a full disk does: the run ignores SIGXFSZ, which would end it.
 limited_run() {
   local log=$1 kib=$2
   printf 'kept\r\n' >limited.vf
-  (trap '' XFSZ; ulimit -f "$kib"; exec "$tolvane" "$log" -V -S -Flimited.vf) >limited.out 2>&1
+  (ulimit -f "$kib"; exec "$tolvane" "$log" -V -S -Flimited.vf) >limited.out 2>&1
 }
 
-if ((native)) && (trap '' XFSZ; ulimit -f 1) 2>/dev/null; then
+if ((native)) && (ulimit -f 1) 2>/dev/null; then
   for log in many huge; do
     for kib in 1 64 300 511 512 513 1000 20000; do
       limited_run "$log.log" "$kib"
@@ -196,6 +256,13 @@ if ((native)) && (trap '' XFSZ; ulimit -f 1) 2>/dev/null; then
       grep -aq "$(printf "$written_message")" limited.out || fail "$log, $kib KiB: no message"
     done
   done
+  # The console redirected into a limited file: its message goes to
+  # standard error.
+  (ulimit -f 64; exec "$tolvane" many.log -V -A >limited.console 2>limited.out)
+  status=$?
+  ((status == 255)) || fail "console under a size limit: status $status, not 255"
+  grep -aq "$(printf '\x95W\x8f\x80\x8fo\x97\xcd')$(printf "$written_message")" limited.out ||
+    fail "console under a size limit: no message on standard error"
 else
   echo "skipped: no file size limit here"
 fi
