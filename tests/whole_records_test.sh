@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The output file holds whole records whatever ends the run:
-#   bash whole_records_test.sh <tolvane> <sample capture>
+#   bash whole_records_test.sh <tolvane> <sample capture> [<failing-calls library>]
 #
 #   - a run killed at a random moment (SIGTERM, SIGINT) leaves a prefix of
 #     the complete output that ends at a record boundary; so does SIGKILL,
@@ -16,6 +16,13 @@
 #     tmpfs where one can be mounted) keeps the earlier content, ends the
 #     file at its last whole record, says so and exits with 255; so does
 #     a console redirected into a file under a size limit;
+#   - where the lock cannot be had, a failed write is cut off all the
+#     same; where the file cannot be cut, the run says that it ends inside
+#     a record; a close of the output file or of standard output that
+#     fails is a write failure (these with the library given, which makes
+#     those calls fail);
+#   - a FIFO whose reader stalls leaves the run stoppable by a signal;
+#   - too little memory is a message and status 255, never an abort;
 #   - standard output appended to the output file gets the pieces in the
 #     order of one write per piece.
 #
@@ -26,8 +33,8 @@
 set -u
 export LC_ALL=C
 
-if (($# != 2)); then
-  echo "usage: $0 <tolvane-binary> <sample capture>" >&2
+if (($# < 2 || $# > 3)); then
+  echo "usage: $0 <tolvane-binary> <sample capture> [<failing-calls library>]" >&2
   exit 2
 fi
 tolvane=$(realpath -e -- "$1") || exit 2
@@ -231,11 +238,24 @@ fi
 written_message='\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1' # に書き込めません
 
 # A file size limit of `kib` KiB makes the write that crosses it short, as
-# a full disk does: the run ignores SIGXFSZ, which would end it.
+# a full disk does: the run ignores SIGXFSZ, which would end it.  Further
+# arguments are the environment's variables for the run.
 limited_run() {
   local log=$1 kib=$2
   printf 'kept\r\n' >limited.vf
-  (ulimit -f "$kib"; exec "$tolvane" "$log" -V -S -Flimited.vf) >limited.out 2>&1
+  (ulimit -f "$kib"; exec env "${@:3}" "$tolvane" "$log" -V -S -Flimited.vf) >limited.out 2>&1
+}
+
+# After limited_run with status `status`: the run failed with the message,
+# and the file holds its earlier content and whole records of `log`.
+expect_cut_back() {
+  local what=$1 log=$2
+  ((status == 255)) || fail "$what: status $status, not 255"
+  head -c 6 limited.vf | cmp -s - <(printf 'kept\r\n') || fail "$what: earlier content lost"
+  tail -c +7 limited.vf >limited.records
+  whole_prefix limited.records "$log.full" ||
+    fail "$what: the file ($(size_of limited.vf) bytes) does not end at a record"
+  grep -aq "$(printf "$written_message")" limited.out || fail "$what: no message"
 }
 
 if ((native)) && (ulimit -f 1) 2>/dev/null; then
@@ -248,12 +268,7 @@ if ((native)) && (ulimit -f 1) 2>/dev/null; then
           fail "$log, $kib KiB: the records fit, yet status $status or a file not whole"
         continue
       fi
-      ((status == 255)) || fail "$log, $kib KiB: status $status, not 255"
-      head -c 6 limited.vf | cmp -s - <(printf 'kept\r\n') || fail "$log, $kib KiB: earlier content lost"
-      tail -c +7 limited.vf >limited.records
-      whole_prefix limited.records "$log.full" ||
-        fail "$log, $kib KiB: the file ($(size_of limited.vf) bytes) does not end at a record"
-      grep -aq "$(printf "$written_message")" limited.out || fail "$log, $kib KiB: no message"
+      expect_cut_back "$log, $kib KiB" "$log"
     done
   done
   # The console redirected into a limited file: its message goes to
@@ -286,6 +301,106 @@ if ((native)) && mount -t tmpfs -o size=256k tmpfs small 2>/dev/null; then
   umount small
 else
   echo "skipped: no tmpfs can be mounted here"
+fi
+
+# ---- System calls that fail ----
+
+# The library given as the third argument makes the calls named in
+# FAILING_CALLS fail (tests/failing_calls.cc).
+# AddressSanitizer would refuse a library loaded in front of its own.
+failing_calls=${3:-}
+failing_env=(LD_PRELOAD="$failing_calls"
+             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+failing() { env FAILING_CALLS="$1" "${failing_env[@]}" "${@:2}"; }
+cut_message=$(printf '\x93r\x92\x86\x82\xc5\x8fI\x82\xed\x82\xc1\x82\xc4') # 途中で終わって
+if ((native)) && [[ -n $failing_calls ]] && (ulimit -f 1) 2>/dev/null; then
+  # A file system without locks (ENOLCK): the failed write is cut off all
+  # the same.
+  limited_run many.log 1000 FAILING_CALLS=flock "${failing_env[@]}"
+  status=$?
+  expect_cut_back "no lock, 1000 KiB" many
+  # A file that cannot be cut (append-only): it ends where the limit is,
+  # and the run says so.
+  limited_run many.log 1000 FAILING_CALLS=ftruncate "${failing_env[@]}"
+  status=$?
+  ((status == 255)) || fail "no cut: status $status, not 255"
+  (($(size_of limited.vf) == 1000 * 1024)) || fail "no cut: the file is not at the limit"
+  grep -aq "$(printf "$written_message")" limited.out || fail "no cut: no write failure message"
+  grep -aq "$cut_message" limited.out || fail "no cut: no word that the file ends inside a record"
+
+  # A close that reports a failed write: the records were all written, yet
+  # the run failed.
+  rm -f closed.vf
+  failing close-output "$tolvane" many.log -V -S -Fclosed.vf >closed.out 2>&1
+  status=$?
+  ((status == 255)) || fail "failed close of the output file: status $status, not 255"
+  grep -aq "$(printf "$written_message")" closed.out || fail "failed close of the output file: no message"
+  failing close-stdout "$tolvane" "$sample" >closed.out 2>closed.err
+  status=$?
+  ((status == 255)) || fail "failed close of standard output: status $status, not 255"
+  grep -aq "$(printf '\x95W\x8f\x80\x8fo\x97\xcd')$(printf "$written_message")" closed.err ||
+    fail "failed close of standard output: no message on standard error"
+else
+  echo "skipped: no library that makes system calls fail, or no size limit"
+fi
+
+# ---- A reader that stops reading ----
+
+# The output file is a FIFO whose reader takes one byte and then sleeps:
+# the run's write never ends, and each signal must still end the run.
+if ((native)) && mkfifo stalled.fifo 2>/dev/null; then
+  for signal in TERM INT HUP; do
+    [[ $signal == INT && ${#default_signals[@]} == 0 ]] && continue
+    { dd bs=1 count=1 of=/dev/null 2>/dev/null; exec sleep 600; } <stalled.fifo &
+    reader=$!
+    "${default_signals[@]}" "$tolvane" many.log -V -S -Fstalled.fifo &
+    pid=$!
+    sleep 0.5
+    kill -s "$signal" "$pid" 2>/dev/null
+    for ((tick = 0; tick < 50; ++tick)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      fail "SIG$signal does not end a run whose FIFO reader stalled"
+      kill -s KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+    kill "$reader" 2>/dev/null
+    wait "$reader" 2>/dev/null
+  done
+else
+  echo "skipped: no FIFO here"
+fi
+
+# ---- Too little memory ----
+
+# Under an address-space limit a run converts the log or says that memory
+# ran out (255).  Just above what loading takes, the program is not even
+# loaded (127), or the C++ runtime has no memory left to throw
+# std::bad_alloc with at all and aborts ("without an active exception"):
+# those limits are passed over.  The sanitizers reserve far more address
+# space than such a limit leaves.
+memory_message=$(printf '\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8') # メモリが足り
+if ((native)) && ! grep -aq __asan_init "$tolvane" && (ulimit -v 100000) 2>/dev/null; then
+  said=0
+  for ((kib = 4000; kib <= 16000; kib += 250)); do
+    rm -f memory.vf
+    { (ulimit -v "$kib"; exec "$tolvane" many.log -V -S -Fmemory.vf) >memory.out 2>&1; } 2>/dev/null
+    status=$?
+    case $status in
+      0) cmp -s memory.vf many.full || fail "$kib KiB of memory: status 0, yet the file is not whole" ;;
+      127) ;;
+      134) grep -aq 'terminate called without an active exception' memory.out ||
+             fail "$kib KiB of memory: aborted" ;;
+      255) grep -aq "$memory_message" memory.out && said=1 ||
+             fail "$kib KiB of memory: status 255 without the message" ;;
+      *) fail "$kib KiB of memory: status $status" ;;
+    esac
+  done
+  ((said)) || fail "no memory limit made the run say that memory ran out"
+else
+  echo "skipped: no address-space limit under the sanitizers"
 fi
 
 # ---- Standard output appended to the output file ----
