@@ -39,6 +39,8 @@ if (($# < 2 || $# > 3)); then
 fi
 tolvane=$(realpath -e -- "$1") || exit 2
 sample=$(realpath -e -- "$2") || exit 2
+failing_calls=""
+if (($# == 3)); then failing_calls=$(realpath -e -- "$3") || exit 2; fi
 scratch=$(mktemp -d) || exit 2
 # Only this shell removes it: a child forked for a run in the background
 # that a signal reaches before it has become tolvane runs the trap as well.
@@ -308,7 +310,6 @@ fi
 # The library given as the third argument makes the calls named in
 # FAILING_CALLS fail (tests/failing_calls.cc).
 # AddressSanitizer would refuse a library loaded in front of its own.
-failing_calls=${3:-}
 failing_env=(LD_PRELOAD="$failing_calls"
              ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 failing() { env FAILING_CALLS="$1" "${failing_env[@]}" "${@:2}"; }
