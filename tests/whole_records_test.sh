@@ -260,6 +260,15 @@ expect_cut_back() {
   grep -aq "$(printf "$written_message")" limited.out || fail "$what: no message"
 }
 
+# After a run with status `status`: it failed, and said on standard error
+# (the file `errors`) that the console refused a write.
+expect_console_failure() {
+  local what=$1 errors=$2
+  ((status == 255)) || fail "$what: status $status, not 255"
+  grep -aq "$(printf '\x95W\x8f\x80\x8fo\x97\xcd')$(printf "$written_message")" "$errors" ||
+    fail "$what: no message on standard error" # 標準出力に書き込めません
+}
+
 if ((native)) && (ulimit -f 1) 2>/dev/null; then
   for log in many huge; do
     for kib in 1 64 300 511 512 513 1000 20000; do
@@ -277,9 +286,7 @@ if ((native)) && (ulimit -f 1) 2>/dev/null; then
   # standard error.
   (ulimit -f 64; exec "$tolvane" many.log -V -A >limited.console 2>limited.out)
   status=$?
-  ((status == 255)) || fail "console under a size limit: status $status, not 255"
-  grep -aq "$(printf '\x95W\x8f\x80\x8fo\x97\xcd')$(printf "$written_message")" limited.out ||
-    fail "console under a size limit: no message on standard error"
+  expect_console_failure "console under a size limit" limited.out
 else
   echo "skipped: no file size limit here"
 fi
@@ -338,9 +345,7 @@ if ((native)) && [[ -n $failing_calls ]] && (ulimit -f 1) 2>/dev/null; then
   grep -aq "$(printf "$written_message")" closed.out || fail "failed close of the output file: no message"
   failing close-stdout "$tolvane" "$sample" >closed.out 2>closed.err
   status=$?
-  ((status == 255)) || fail "failed close of standard output: status $status, not 255"
-  grep -aq "$(printf '\x95W\x8f\x80\x8fo\x97\xcd')$(printf "$written_message")" closed.err ||
-    fail "failed close of standard output: no message on standard error"
+  expect_console_failure "failed close of standard output" closed.err
 else
   echo "skipped: no library that makes system calls fail, or no size limit"
 fi
