@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # The output file holds whole records whatever ends the run:
-#   bash whole_records_test.sh <tolvane> <sample capture>
+#   bash whole_records_test.sh <tolvane> <sample capture> [<failing-calls library>]
 #
 #   - a run killed at a random moment (SIGTERM, SIGINT) leaves a prefix of
 #     the complete output that ends at a record boundary; so does SIGKILL,
 #     unless it stops a write between two pages;
+#   - SIGTERM, SIGINT, SIGHUP or SIGQUIT while a record larger than the
+#     buffer is being written in its parts cuts those parts off again, and
+#     the run ends by that signal;
 #   - runs appending to one file at once, one of them with a record larger
 #     than the writer's buffer, leave every run's records whole;
 #   - `-F | head -c 1` converts the whole file with status 0; without -F
 #     the run still ends by SIGPIPE;
 #   - a write that fails part way (a file size limit, /dev/full, a full
 #     tmpfs where one can be mounted) keeps the earlier content, ends the
-#     file at its last whole record, says so and exits with 255;
+#     file at its last whole record, says so and exits with 255; so does
+#     a console redirected into a file under a size limit;
+#   - where the lock cannot be had, a failed write is cut off all the
+#     same; where the file cannot be cut, the run says that it ends inside
+#     a record; a close of the output file or of standard output that
+#     fails is a write failure (these with the library given, which makes
+#     those calls fail);
+#   - a FIFO whose reader stalls leaves the run stoppable by a signal;
+#   - too little memory is a message and status 255, never an abort;
 #   - standard output appended to the output file gets the pieces in the
 #     order of one write per piece.
 #
@@ -22,12 +33,14 @@
 set -u
 export LC_ALL=C
 
-if (($# != 2)); then
-  echo "usage: $0 <tolvane-binary> <sample capture>" >&2
+if (($# < 2 || $# > 3)); then
+  echo "usage: $0 <tolvane-binary> <sample capture> [<failing-calls library>]" >&2
   exit 2
 fi
 tolvane=$(realpath -e -- "$1") || exit 2
 sample=$(realpath -e -- "$2") || exit 2
+failing_calls=""
+if (($# == 3)); then failing_calls=$(realpath -e -- "$3") || exit 2; fi
 scratch=$(mktemp -d) || exit 2
 # Only this shell removes it: a child forked for a run in the background
 # that a signal reaches before it has become tolvane runs the trap as well.
@@ -74,9 +87,26 @@ rm block.log
   cat "$sample"
 } >huge.log
 
+# One corner message of 400,000 lines (about 24 MB: some 46 writes of the
+# buffer), so that a run can be stopped while the record's writes are
+# under way.
+{
+  cat "$sample"
+  printf '\x81\x96\x81\x96\x81\x96\x81@\x83R\x81[\x83i\x81[\x83R\x83}\x83\x93\x83h\x81@\x81\x96\x81\x96\x81\x96\r\n'
+  printf '\x94\xd4\x8d\x86  \x81@\x8e\xf3\x90M\x93\xfa\x81@ \x8e\xf3\x90M\x8e\x9e   \x91\x97\x90M\x8e\xd2    \x83^\x83C\x83g\x83\x8b\r\n'
+  printf '00778  94-05-20 10:00:00 HUGE0002  bigger one\r\n\r\n'
+  yes $'a line of the very long message, padded to some length ....\r' | head -n 400000
+  printf '\x94\xd4\x8d\x86  \x81@\x8e\xf3\x90M\x93\xfa\x81@ \x8e\xf3\x90M\x8e\x9e   \x91\x97\x90M\x8e\xd2    \x83^\x83C\x83g\x83\x8b\r\n'
+  cat "$sample"
+} >giant.log
+
 "$tolvane" many.log -V -S -Fmany.full || fail "many.log does not convert"
 "$tolvane" huge.log -V -S -Fhuge.full || fail "huge.log does not convert"
-if ! grep -aq '^@@@123,0,' many.full || ! grep -aq '^@@@777,0,12001,' huge.full; then
+"$tolvane" giant.log -V -S -Fgiant.full || fail "giant.log does not convert"
+# The sample's records stand in front of the giant one.
+"$tolvane" "$sample" -V -S -Fsample.full || fail "the sample does not convert"
+if ! grep -aq '^@@@123,0,' many.full || ! grep -aq '^@@@777,0,12001,' huge.full ||
+    ! grep -aq '^@@@778,0,400001,' giant.full; then
   fail "the captures do not hold the records the tests rely on"
 fi
 
@@ -103,13 +133,13 @@ records_of() {
 
 # ---- A run killed at any moment ----
 
-# A run in the background ignores SIGINT unless it is given back its
-# default first.
+# A run in the background ignores SIGINT and SIGQUIT unless it is given
+# back their defaults first.
 default_signals=()
-if env --default-signal=INT true 2>/dev/null; then
-  default_signals=(env --default-signal=INT)
+if env --default-signal=INT,QUIT true 2>/dev/null; then
+  default_signals=(env --default-signal=INT,QUIT)
 else
-  echo "skipped: SIGINT (env --default-signal is not at hand)"
+  echo "skipped: SIGINT and SIGQUIT (env --default-signal is not at hand)"
 fi
 for signal in KILL TERM INT; do
   ((native)) || break
@@ -132,6 +162,45 @@ for signal in KILL TERM INT; do
     fi
     fail "SIG$signal, round $round: the file ($(size_of killed.vf) bytes) does not end at a record"
   done
+done
+
+# ---- A run stopped inside a record of many writes ----
+
+# The run is stopped (SIGSTOP) as soon as the giant record's first part is
+# in the file, and when it is still inside the record then, it gets the
+# signal and goes on: the record's parts are cut off again, the file ends
+# where the record began, and the run ends by that signal.
+giant_start=$(size_of sample.full)
+giant_end=$(($(size_of giant.full) - giant_start))
+ulimit -c 0
+signal_status() { echo $((128 + $(kill -l "$1"))); }
+for signal in TERM INT HUP QUIT; do
+  ((native)) || break
+  [[ $signal == @(INT|QUIT) && ${#default_signals[@]} == 0 ]] && continue
+  inside=0
+  for ((round = 0; round < 20 && !inside; ++round)); do
+    rm -f stopped.vf
+    "${default_signals[@]}" "$tolvane" giant.log -V -S -Fstopped.vf &
+    pid=$!
+    size=0
+    while kill -0 "$pid" 2>/dev/null; do
+      [[ -e stopped.vf ]] && size=$(size_of stopped.vf)
+      ((size > giant_start)) && break
+    done
+    kill -s STOP "$pid" 2>/dev/null
+    [[ -e stopped.vf ]] && size=$(size_of stopped.vf)
+    ((size > giant_start && size < giant_end)) && inside=1
+    kill -s "$signal" "$pid" 2>/dev/null
+    kill -s CONT "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    status=$?
+    ((inside)) || continue
+    ((status == $(signal_status "$signal"))) ||
+      fail "SIG$signal inside the giant record: status $status, not the signal's end"
+    (($(size_of stopped.vf) == giant_start)) && cmp -s stopped.vf sample.full ||
+      fail "SIG$signal inside the giant record: the file ($(size_of stopped.vf) bytes) does not end where the record began"
+  done
+  ((inside)) || fail "SIG$signal: no run was stopped inside the giant record"
 done
 
 # ---- Parallel runs into one file ----
@@ -171,14 +240,36 @@ fi
 written_message='\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1' # に書き込めません
 
 # A file size limit of `kib` KiB makes the write that crosses it short, as
-# a full disk does; SIGXFSZ is ignored so that the write reports it.
+# a full disk does: the run ignores SIGXFSZ, which would end it.  Further
+# arguments are the environment's variables for the run.
 limited_run() {
   local log=$1 kib=$2
   printf 'kept\r\n' >limited.vf
-  (trap '' XFSZ; ulimit -f "$kib"; exec "$tolvane" "$log" -V -S -Flimited.vf) >limited.out 2>&1
+  (ulimit -f "$kib"; exec env "${@:3}" "$tolvane" "$log" -V -S -Flimited.vf) >limited.out 2>&1
 }
 
-if ((native)) && (trap '' XFSZ; ulimit -f 1) 2>/dev/null; then
+# After limited_run with status `status`: the run failed with the message,
+# and the file holds its earlier content and whole records of `log`.
+expect_cut_back() {
+  local what=$1 log=$2
+  ((status == 255)) || fail "$what: status $status, not 255"
+  head -c 6 limited.vf | cmp -s - <(printf 'kept\r\n') || fail "$what: earlier content lost"
+  tail -c +7 limited.vf >limited.records
+  whole_prefix limited.records "$log.full" ||
+    fail "$what: the file ($(size_of limited.vf) bytes) does not end at a record"
+  grep -aq "$(printf "$written_message")" limited.out || fail "$what: no message"
+}
+
+# After a run with status `status`: it failed, and said on standard error
+# (the file `errors`) that the console refused a write.
+expect_console_failure() {
+  local what=$1 errors=$2
+  ((status == 255)) || fail "$what: status $status, not 255"
+  grep -aq "$(printf '\x95W\x8f\x80\x8fo\x97\xcd')$(printf "$written_message")" "$errors" ||
+    fail "$what: no message on standard error" # 標準出力に書き込めません
+}
+
+if ((native)) && (ulimit -f 1) 2>/dev/null; then
   for log in many huge; do
     for kib in 1 64 300 511 512 513 1000 20000; do
       limited_run "$log.log" "$kib"
@@ -188,14 +279,14 @@ if ((native)) && (trap '' XFSZ; ulimit -f 1) 2>/dev/null; then
           fail "$log, $kib KiB: the records fit, yet status $status or a file not whole"
         continue
       fi
-      ((status == 255)) || fail "$log, $kib KiB: status $status, not 255"
-      head -c 6 limited.vf | cmp -s - <(printf 'kept\r\n') || fail "$log, $kib KiB: earlier content lost"
-      tail -c +7 limited.vf >limited.records
-      whole_prefix limited.records "$log.full" ||
-        fail "$log, $kib KiB: the file ($(size_of limited.vf) bytes) does not end at a record"
-      grep -aq "$(printf "$written_message")" limited.out || fail "$log, $kib KiB: no message"
+      expect_cut_back "$log, $kib KiB" "$log"
     done
   done
+  # The console redirected into a limited file: its message goes to
+  # standard error.
+  (ulimit -f 64; exec "$tolvane" many.log -V -A >limited.console 2>limited.out)
+  status=$?
+  expect_console_failure "console under a size limit" limited.out
 else
   echo "skipped: no file size limit here"
 fi
@@ -219,6 +310,103 @@ if ((native)) && mount -t tmpfs -o size=256k tmpfs small 2>/dev/null; then
   umount small
 else
   echo "skipped: no tmpfs can be mounted here"
+fi
+
+# ---- System calls that fail ----
+
+# The library given as the third argument makes the calls named in
+# FAILING_CALLS fail (tests/failing_calls.cc).
+# AddressSanitizer would refuse a library loaded in front of its own.
+failing_env=(LD_PRELOAD="$failing_calls"
+             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+failing() { env FAILING_CALLS="$1" "${failing_env[@]}" "${@:2}"; }
+cut_message=$(printf '\x93r\x92\x86\x82\xc5\x8fI\x82\xed\x82\xc1\x82\xc4') # 途中で終わって
+if ((native)) && [[ -n $failing_calls ]] && (ulimit -f 1) 2>/dev/null; then
+  # A file system without locks (ENOLCK): the failed write is cut off all
+  # the same.
+  limited_run many.log 1000 FAILING_CALLS=flock "${failing_env[@]}"
+  status=$?
+  expect_cut_back "no lock, 1000 KiB" many
+  # A file that cannot be cut (append-only): it ends where the limit is,
+  # and the run says so.
+  limited_run many.log 1000 FAILING_CALLS=ftruncate "${failing_env[@]}"
+  status=$?
+  ((status == 255)) || fail "no cut: status $status, not 255"
+  (($(size_of limited.vf) == 1000 * 1024)) || fail "no cut: the file is not at the limit"
+  grep -aq "$(printf "$written_message")" limited.out || fail "no cut: no write failure message"
+  grep -aq "$cut_message" limited.out || fail "no cut: no word that the file ends inside a record"
+
+  # A close that reports a failed write: the records were all written, yet
+  # the run failed.
+  rm -f closed.vf
+  failing close-output "$tolvane" many.log -V -S -Fclosed.vf >closed.out 2>&1
+  status=$?
+  ((status == 255)) || fail "failed close of the output file: status $status, not 255"
+  grep -aq "$(printf "$written_message")" closed.out || fail "failed close of the output file: no message"
+  failing close-stdout "$tolvane" "$sample" >closed.out 2>closed.err
+  status=$?
+  expect_console_failure "failed close of standard output" closed.err
+else
+  echo "skipped: no library that makes system calls fail, or no size limit"
+fi
+
+# ---- A reader that stops reading ----
+
+# The output file is a FIFO whose reader takes one byte and then sleeps:
+# the run's write never ends, and each signal must still end the run.
+if ((native)) && mkfifo stalled.fifo 2>/dev/null; then
+  for signal in TERM INT HUP; do
+    [[ $signal == INT && ${#default_signals[@]} == 0 ]] && continue
+    { dd bs=1 count=1 of=/dev/null 2>/dev/null; exec sleep 600; } <stalled.fifo &
+    reader=$!
+    "${default_signals[@]}" "$tolvane" many.log -V -S -Fstalled.fifo &
+    pid=$!
+    sleep 0.5
+    kill -s "$signal" "$pid" 2>/dev/null
+    for ((tick = 0; tick < 50; ++tick)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      fail "SIG$signal does not end a run whose FIFO reader stalled"
+      kill -s KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+    kill "$reader" 2>/dev/null
+    wait "$reader" 2>/dev/null
+  done
+else
+  echo "skipped: no FIFO here"
+fi
+
+# ---- Too little memory ----
+
+# Under an address-space limit a run converts the log or says that memory
+# ran out (255).  Just above what loading takes, the program is not even
+# loaded (127), or the C++ runtime has no memory left to throw
+# std::bad_alloc with at all and aborts ("without an active exception"):
+# those limits are passed over.  The sanitizers reserve far more address
+# space than such a limit leaves.
+memory_message=$(printf '\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8') # メモリが足り
+if ((native)) && ! grep -aq __asan_init "$tolvane" && (ulimit -v 100000) 2>/dev/null; then
+  said=0
+  for ((kib = 4000; kib <= 16000; kib += 250)); do
+    rm -f memory.vf
+    { (ulimit -v "$kib"; exec "$tolvane" many.log -V -S -Fmemory.vf) >memory.out 2>&1; } 2>/dev/null
+    status=$?
+    case $status in
+      0) cmp -s memory.vf many.full || fail "$kib KiB of memory: status 0, yet the file is not whole" ;;
+      127) ;;
+      134) grep -aq 'terminate called without an active exception' memory.out ||
+             fail "$kib KiB of memory: aborted" ;;
+      255) grep -aq "$memory_message" memory.out && said=1 ||
+             fail "$kib KiB of memory: status 255 without the message" ;;
+      *) fail "$kib KiB of memory: status $status" ;;
+    esac
+  done
+  ((said)) || fail "no memory limit made the run say that memory ran out"
+else
+  echo "skipped: no address-space limit under the sanitizers"
 fi
 
 # ---- Standard output appended to the output file ----

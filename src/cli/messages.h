@@ -47,6 +47,9 @@ inline constexpr std::string_view kStandardOutputIsLogMessage =
     sjis_literal<u8"\a標準出力はログファイルと同じです.\n">;
 inline constexpr std::string_view kTemporaryFileFailedMessage =
     sjis_literal<u8"\a一時ファイルに書き込めません.\n">;
+inline constexpr std::string_view kOutputCutRecordMessage =
+    sjis_literal<u8"\a出力ファイル \"%s\" はレコードの途中で終わっています.\n">;
+inline constexpr std::string_view kOutOfMemoryMessage = sjis_literal<u8"\aメモリが足りません.\n">;
 
 }  // namespace tolvane::lit
 

@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,9 @@ constexpr bool kClosedConsoleIsQuiet = false;
 // standard error, where it still has a chance to be seen.
 class Console {
  public:
-  Console(const StandardOutput& out, ByteSink& error_sink)
-      : writer_(out.sink), errors_(error_sink) {
+  Console(const StandardOutput& out, ByteSink& error_sink,
+          std::size_t capacity = TextWriter::kDefaultCapacity)
+      : writer_(out.sink, capacity), errors_(error_sink, capacity) {
     writer_.set_write_each_record(out.terminal);
   }
 
@@ -133,8 +135,12 @@ int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink,
   return run_tolvane(argc, argv, StandardOutput{console_sink}, error_sink);
 }
 
-int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
-                ByteSink& error_sink) {
+namespace {
+
+// Room for one message: all that is left to write when memory ran out.
+constexpr std::size_t kMessageCapacity = 256;
+
+int run(int argc, const char* const* argv, const StandardOutput& out, ByteSink& error_sink) {
   Console console(out, error_sink);
   CommandLine line = parse_command_line(argc, argv, kSlashPathIsLog);
   switch (line.action) {
@@ -159,8 +165,14 @@ int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
   ByteSource& log = files.spool ? static_cast<ByteSource&>(*files.spool) : *files.log;
   ConvertResult result = convert(line.options, log, console.writer(), file.get(), one_file);
   const bool spool_failed = files.spool && files.spool->temporary_file_failed();
-  // The output file is closed before the log, whatever the result.
+  // The output file is closed before the log, whatever the result, and a
+  // run is complete only once its close succeeded.
   file.reset();
+  if (files.output) {
+    const bool closed = files.output->close();
+    if (result == kConverted && !closed) result = kFileWriteFailed;
+  }
+  const bool cut_record = files.output && files.output->ends_inside_record();
   files.output.reset();
   files.spool.reset();
   files.log.reset();
@@ -172,14 +184,49 @@ int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
       // have ended by the signal; where the signal was ignored, it is the
       // failure it always was.
       return kClosedConsoleIsQuiet ? kExitSuccess : console.refused();
-    case kFileWriteFailed:
-      return console.say(with_name(lit::kOutputWriteFailedMessage, files.output_name),
-                         kExitFailure);
+    case kFileWriteFailed: {
+      const int status =
+          console.say(with_name(lit::kOutputWriteFailedMessage, files.output_name), kExitFailure);
+      if (!cut_record) return status;
+      return console.say(with_name(lit::kOutputCutRecordMessage, files.output_name), status);
+    }
     case kLogReadFailed:
       if (spool_failed) return console.say(lit::kTemporaryFileFailedMessage, kExitFailure);
       return console.say(with_name(lit::kLogReadFailedMessage, *line.log_name), kExitFailure);
   }
   return kExitFailure;
+}
+
+// The run's writers went with the stack that was unwound; a small one
+// says what happened, if even that can be had.
+int out_of_memory(const StandardOutput& out, ByteSink& error_sink) {
+  try {
+    Console console(out, error_sink, kMessageCapacity);
+    return console.say(lit::kOutOfMemoryMessage, kExitFailure);
+  } catch (const std::bad_alloc&) {
+    return kExitFailure;
+  }
+}
+
+}  // namespace
+
+int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
+                ByteSink& error_sink) {
+  ignore_file_size_signal();
+  int status = kExitFailure;
+  try {
+    status = run(argc, argv, out, error_sink);
+  } catch (const std::bad_alloc&) {
+    status = out_of_memory(out, error_sink);
+  }
+  // A write to standard output may fail only at its close (NFS, a quota).
+  // A terminal keeps its descriptor: its console may still owe it the end
+  // of a shift state.
+  if (out.fd >= 0 && !out.terminal && !close_descriptor(out.fd) && status == kExitSuccess) {
+    Console console(out, error_sink, kMessageCapacity);
+    status = console.complain(lit::kConsoleWriteFailedMessage);
+  }
+  return status;
 }
 
 }  // namespace tolvane

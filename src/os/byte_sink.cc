@@ -29,6 +29,8 @@ FdSink::~FdSink() {
   if (owned_ && fd_ >= 0) ::_close(fd_);
 }
 
+bool close_descriptor(int fd) { return ::_close(fd) == 0; }
+
 bool FdSink::write(const char* data, std::size_t size) {
   if (size == 0) return true;
   if (fd_ < 0 || size > UINT32_MAX) return false;
@@ -56,6 +58,10 @@ FdSink::~FdSink() {
   if (owned_ && fd_ >= 0) ::close(fd_);
 }
 
+// After EINTR the descriptor is closed all the same (Linux) or in an
+// unknown state; it is not closed twice.
+bool close_descriptor(int fd) { return ::close(fd) == 0 || errno == EINTR; }
+
 bool FdSink::write(const char* data, std::size_t size) {
   if (size == 0) return true;
   // A short write is continued: the next write either takes the rest or
@@ -74,5 +80,12 @@ bool FdSink::write(const char* data, std::size_t size) {
 }
 
 #endif
+
+bool FdSink::close() {
+  if (!owned_ || fd_ < 0) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  return close_descriptor(fd);
+}
 
 }  // namespace tolvane

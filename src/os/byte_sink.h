@@ -52,11 +52,19 @@ class FdSink : public ByteSink {
   bool reader_gone() const override { return reader_gone_; }
   int fd() const { return fd_; }
 
+  // Closes an owned descriptor now, and tells whether the close succeeded
+  // (see close_descriptor).  Nothing is written after.
+  bool close();
+
  private:
   int fd_;
   bool owned_;
   bool reader_gone_ = false;
 };
+
+// Closes `fd`.  Returns false when the close failed: on NFS or under a
+// quota, the failure of a write may be reported only there.
+bool close_descriptor(int fd);
 
 }  // namespace tolvane
 

@@ -114,6 +114,9 @@ bool is_terminal(int fd) {
 // error, which the writer tells apart.
 void ignore_broken_pipe_signal() {}
 
+// Nor SIGXFSZ: a write beyond a size limit fails with its own error.
+void ignore_file_size_signal() {}
+
 #else  // POSIX
 
 std::unique_ptr<FileSource> open_log(const char* path) {
@@ -164,6 +167,8 @@ void prepare_standard_streams() {}
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
+
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 #endif
 

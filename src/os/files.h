@@ -49,6 +49,11 @@ bool is_terminal(int fd);
 // of ending the process, so that a run can go on without its console.
 void ignore_broken_pipe_signal();
 
+// A write beyond the file size limit (ulimit -f) then fails with EFBIG
+// instead of ending the process, so that the output file is cut back to
+// its last whole record and the run says what failed.
+void ignore_file_size_signal();
+
 }  // namespace tolvane
 
 #endif  // TOLVANE_OS_FILES_H_
