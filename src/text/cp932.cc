@@ -1,0 +1,80 @@
+#include "text/cp932.h"
+
+#include "text/cp932_table.h"
+#include "text/sjis.h"
+
+namespace tolvane {
+namespace {
+
+// Characters of the Basic Multilingual Plane, which holds every character
+// of the code page.
+void append_utf8(char16_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+constexpr bool is_trail_byte(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
+}  // namespace
+
+char16_t cp932_double_byte(unsigned char lead, unsigned char trail) {
+  if (!is_lead_byte(lead) || !is_trail_byte(trail)) return 0;
+  const std::size_t row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1);
+  const std::size_t column = trail < 0x7F ? trail - 0x40 : trail - 0x41;
+  return kCp932Table[row][column];
+}
+
+int cp932_single_byte(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  if (byte >= 0xA1 && byte <= 0xDF) return 0xFF61 + (byte - 0xA1);  // half-width katakana
+  return -1;
+}
+
+void Cp932Decoder::decode(std::string_view bytes, std::string& out) {
+  for (const char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (pending_lead_ >= 0) {
+      const auto lead = static_cast<unsigned char>(pending_lead_);
+      pending_lead_ = -1;
+      if (const char16_t c = cp932_double_byte(lead, byte)) {
+        append_utf8(c, out);
+        continue;
+      }
+      replace(out);
+      if (byte >= 0x80 && is_trail_byte(byte)) {
+        replace(out);
+        continue;
+      }
+    }
+    if (is_lead_byte(byte)) {
+      pending_lead_ = byte;
+    } else if (const int c = cp932_single_byte(byte); c >= 0) {
+      append_utf8(static_cast<char16_t>(c), out);
+    } else {
+      replace(out);
+    }
+  }
+}
+
+void Cp932Decoder::finish(std::string& out) {
+  if (pending_lead_ < 0) return;
+  pending_lead_ = -1;
+  replace(out);
+}
+
+void Cp932Decoder::replace(std::string& out) {
+  out += kReplacementUtf8;
+  ++replaced_;
+}
+
+}  // namespace tolvane
