@@ -49,6 +49,11 @@ char16_t cp932_double_byte(unsigned char lead, unsigned char trail);
 // or -1 when it is none alone (a lead byte, or not valid Shift JIS).
 int cp932_single_byte(unsigned char byte);
 
+// True when `bytes` are well-formed UTF-8 (shortest forms, no surrogates,
+// nothing above U+10FFFF): a name that the system gives may be UTF-8
+// already rather than Shift JIS.
+bool is_utf8(std::string_view bytes);
+
 }  // namespace tolvane
 
 #endif  // TOLVANE_TEXT_CP932_H_
