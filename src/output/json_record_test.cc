@@ -209,6 +209,16 @@ TEST(JsonRecordTest, PiecesWrittenBetweenCallsMakeTheSameLine) {
   EXPECT_EQ(written, whole);
 }
 
+// A name that the system gave in UTF-8 stays as it is.
+TEST(JsonRecordTest, LogNameInUtf8StaysAsItIs) {
+  MessageRecord record;
+  JsonRecord json;
+  std::string out;
+  json.begin(out, RecordKind::kAnnouncement, record, "");
+  json.end(out, {"日記/\"1\".log", 0});
+  EXPECT_NE(out.find(",\"log\":\"日記/\\\"1\\\".log\","), std::string::npos) << out;
+}
+
 TEST(JsonRecordTest, EmptyBodyIsAnEmptyString) {
   MessageRecord record;
   JsonRecord json;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "testing/capture_fixture.h"
 #include "text/sjis.h"
@@ -142,6 +143,26 @@ TEST(Cp932Test, PiecesDecodeAsTheWholeText) {
     decoder.finish(out);
     EXPECT_EQ(out, whole.text);
     EXPECT_EQ(decoder.replaced(), whole.replaced);
+  }
+}
+
+TEST(IsUtf8Test, TakesWellFormedTextOnly) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"", true},
+      {"day1.log", true},
+      {"日記.log", true},
+      {"\xF0\x9F\x98\x80", true},          // U+1F600, four bytes
+      {"\x93\xFA\x8B\x4C.log", false},      // 日記 in Shift JIS
+      {"\xC0\xAF", false},                  // an overlong '/'
+      {"\xE0\x80\xAF", false},              // another
+      {"\xED\xA0\x80", false},              // a surrogate
+      {"\xF4\x90\x80\x80", false},          // above U+10FFFF
+      {"\xE3\x81", false},                  // cut short
+      {"\xE3\x81\x41", false},              // a byte that does not continue it
+      {"\x80", false},
+  };
+  for (const auto& [bytes, utf8] : cases) {
+    EXPECT_EQ(is_utf8(bytes), utf8) << hex(bytes);
   }
 }
 
