@@ -25,6 +25,12 @@ constexpr bool is_trail_byte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
 
+std::size_t ascii_run(std::string_view bytes) {
+  std::size_t n = 0;
+  while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) < 0x80) ++n;
+  return n;
+}
+
 }  // namespace
 
 char16_t cp932_double_byte(unsigned char lead, unsigned char trail) {
@@ -79,8 +85,16 @@ bool is_utf8(std::string_view bytes) {
 }
 
 void Cp932Decoder::decode(std::string_view bytes, std::string& out) {
-  for (const char ch : bytes) {
-    const auto byte = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // Most of a capture is ASCII, which is UTF-8 as it stands: a run of
+    // it goes over in one piece.
+    if (pending_lead_ < 0) {
+      const std::size_t run = ascii_run(bytes.substr(i));
+      out.append(bytes.data() + i, run);
+      i += run;
+      if (i == bytes.size()) break;
+    }
+    const auto byte = static_cast<unsigned char>(bytes[i]);
     if (pending_lead_ >= 0) {
       const auto lead = static_cast<unsigned char>(pending_lead_);
       pending_lead_ = -1;
