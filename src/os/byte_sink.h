@@ -1,9 +1,8 @@
-// Where output bytes go: a file descriptor or a string in memory.
-#ifndef TOLVANE_PLATFORM_BYTE_SINK_H_
-#define TOLVANE_PLATFORM_BYTE_SINK_H_
+// Where output bytes go, and a descriptor as one such place.
+#ifndef TOLVANE_OS_BYTE_SINK_H_
+#define TOLVANE_OS_BYTE_SINK_H_
 
 #include <cstddef>
-#include <string>
 
 namespace tolvane {
 
@@ -29,16 +28,6 @@ class ByteSink {
   virtual bool reader_gone() const { return false; }
 };
 
-// Collects everything written, for tests and the fuzzer.
-class MemorySink final : public ByteSink {
- public:
-  bool write(const char* data, std::size_t size) override;
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
 // A descriptor written with write(2), each call's bytes in one write.  The
 // sink does not own the descriptor unless `owned` is true.
 class FdSink : public ByteSink {
@@ -60,4 +49,4 @@ class FdSink : public ByteSink {
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_BYTE_SINK_H_
+#endif  // TOLVANE_OS_BYTE_SINK_H_

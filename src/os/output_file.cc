@@ -11,6 +11,7 @@
 #endif
 
 #include <cerrno>
+#include <initializer_list>
 
 #include "os/os_handle.h"
 

@@ -12,6 +12,8 @@
 #include "cli/run.h"
 #include "os/byte_source.h"
 #include "testing/capture_fixture.h"
+#include "io/memory_source.h"
+#include "io/memory_sink.h"
 
 namespace tolvane {
 namespace {
