@@ -1,5 +1,6 @@
-// The POSIX console's converter: the console's CP932 byte stream turned
-// into the encoding that the terminal speaks, which the locale tells.
+// The POSIX console's converter (console_posix.cc, built on POSIX only):
+// the console's CP932 byte stream turned, with iconv, into the encoding
+// that the terminal speaks, which the locale tells.
 #ifndef TOLVANE_OS_TERMINAL_ENCODER_H_
 #define TOLVANE_OS_TERMINAL_ENCODER_H_
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "os/byte_sink.h"
 

@@ -1,5 +1,5 @@
-// The Windows console's converter: the console's CP932 byte stream turned
-// into UTF-16 for WriteConsoleW.
+// The Windows console's converter (console_win32.cc, built on Windows
+// only): the console's CP932 byte stream turned into UTF-16.
 #ifndef TOLVANE_OS_WIDE_CONSOLE_ENCODER_H_
 #define TOLVANE_OS_WIDE_CONSOLE_ENCODER_H_
 
@@ -17,8 +17,6 @@ class WideConsoleEncoder {
   // Replaces `out` with the conversion of `piece`, behind any byte carried
   // from the piece before.
   void convert(std::string_view piece, std::wstring& out);
-
-  bool carrying() const { return carried_ != 0; }
 
   // Replaces `out` with U+FFFD for a carried byte, or empties it.
   void finish(std::wstring& out);
