@@ -1,8 +1,9 @@
 # Fails when a file under src/ includes a layer above its own.  The layers,
 # bottom up: text < os < io < output < scan < cli; each may include its own
-# and those below it.  testing/ (the tests' helpers) may include anything;
-# a test (*_test.cc) may include what its layer may, and testing/; no other
-# file may include testing/.
+# and those below it; text/, at the bottom, includes only the standard
+# library.  testing/ (the tests' helpers) may include anything; a test
+# (*_test.cc) may include what its layer may, and testing/; no other file
+# may include testing/.
 #
 #   cmake -DSOURCE_DIR=<dir holding the layer folders> -P check_layers.cmake
 if(NOT SOURCE_DIR)
@@ -30,6 +31,15 @@ foreach(file IN LISTS files)
     continue()
   endif()
   string(REGEX MATCH "_test\\.cc$" is_test "${file}")
+  if(layer STREQUAL "text" AND NOT is_test)
+    # The standard library's headers have no ".h" and no folder.
+    file(STRINGS ${SOURCE_DIR}/${file} system_includes
+         REGEX "^[ \t]*#[ \t]*include[ \t]*<[^>]*[./][^>]*>")
+    foreach(line IN LISTS system_includes)
+      message(SEND_ERROR "${file}: ${line}: text/ includes only the standard library")
+      math(EXPR violations "${violations} + 1")
+    endforeach()
+  endif()
   file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
