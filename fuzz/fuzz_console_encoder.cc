@@ -16,14 +16,17 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "os/console_sink.h"
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "os/wide_console_encoder.h"
 #else
 #include <iconv.h>
 
 #include <cerrno>
+
+#include "os/terminal_encoder.h"
 #endif
 
 namespace {

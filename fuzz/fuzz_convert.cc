@@ -20,6 +20,8 @@
 #include "os/temp_file.h"
 #include "io/text_writer.h"
 #include "testing/pipe_source.h"
+#include "io/memory_source.h"
+#include "io/memory_sink.h"
 
 namespace {
 

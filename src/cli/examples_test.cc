@@ -28,6 +28,8 @@
 #include "io/line_reader.h"
 #include "io/text_writer.h"
 #include "text/ascii.h"
+#include "io/memory_source.h"
+#include "io/memory_sink.h"
 
 namespace tolvane {
 namespace {

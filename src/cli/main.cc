@@ -3,8 +3,7 @@
 
 #include "cli/run.h"
 #include "os/byte_sink.h"
-#include "os/console_sink.h"
-#include "os/files.h"
+#include "os/console.h"
 #include "os/standard_streams.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "output/run_options.h"
-#include "os/files.h"
+#include "os/slash_argument.h"
 
 namespace tolvane {
 
@@ -23,18 +23,12 @@ struct CommandLine {
   std::optional<std::string> output_name;  // after -F; derived when absent
 };
 
-// Tells whether an argument that begins with "/" names the capture log.
-// On POSIX an absolute path begins with "/", so an argument that reads as
-// a path there (slash_argument_is_path) is the log; on DOS and Windows
-// every such argument is an option.
+// Tells whether an argument that begins with "/" names the capture log;
+// null when every such argument is an option.
 using SlashPathTest = bool (*)(const char* argument);
 
-// The rule of the system the program is built for.
-#if defined(_WIN32)
-inline constexpr SlashPathTest kSlashPathIsLog = nullptr;
-#else
-inline constexpr SlashPathTest kSlashPathIsLog = slash_argument_is_path;
-#endif
+// The rule of the system the program is built for (slash_argument_names_log).
+inline constexpr SlashPathTest kSlashPathIsLog = slash_argument_names_log;
 
 CommandLine parse_command_line(int argc, const char* const* argv,
                                SlashPathTest slash_path_is_log);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "os/files.h"
+#include "os/slash_argument.h"
 #include "testing/scratch_dir.h"
 
 namespace tolvane {

@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "output/output.h"
 #include "os/files.h"
+#include "os/signals.h"
 #include "io/io_failure.h"
 #include "io/line_reader.h"
 #include "io/spooled_source.h"
@@ -26,12 +27,6 @@ std::string with_name(std::string_view message, const std::string& name) {
   if (at != std::string::npos) text.replace(at, 2, name);
   return text;
 }
-
-#if defined(_WIN32)
-constexpr bool kClosedConsoleIsQuiet = true;
-#else
-constexpr bool kClosedConsoleIsQuiet = false;
-#endif
 
 // The console of a run: a refused write ends the run with a message on
 // standard error, where it still has a chance to be seen.
@@ -180,10 +175,10 @@ int run(int argc, const char* const* argv, const StandardOutput& out, ByteSink& 
     case kConverted: return kExitSuccess;
     case kConsoleWriteFailed: return console.refused();
     case kConsoleClosed:
-      // Without SIGPIPE (Windows) the run ends as quietly as it would
-      // have ended by the signal; where the signal was ignored, it is the
-      // failure it always was.
-      return kClosedConsoleIsQuiet ? kExitSuccess : console.refused();
+      // Without SIGPIPE (Windows) the run ends as quietly as the signal
+      // would have ended it; where the signal is ignored, for the sake of
+      // the output file, a closed console is a failure.
+      return has_broken_pipe_signal() ? console.refused() : kExitSuccess;
     case kFileWriteFailed: {
       const int status =
           console.say(with_name(lit::kOutputWriteFailedMessage, files.output_name), kExitFailure);

@@ -19,6 +19,7 @@
 #include "os/byte_sink.h"
 #include "testing/capture_fixture.h"
 #include "testing/scratch_dir.h"
+#include "io/memory_sink.h"
 
 namespace tolvane {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "os/byte_source.h"
+#include "io/memory_source.h"
 
 namespace tolvane {
 namespace {

@@ -1,7 +1,7 @@
 // Splitting a DOS path into drive, directory, base name and extension,
 // byte by byte (no double-byte awareness), and deriving the output name.
-#ifndef TOLVANE_PLATFORM_PATH_H_
-#define TOLVANE_PLATFORM_PATH_H_
+#ifndef TOLVANE_IO_PATH_H_
+#define TOLVANE_IO_PATH_H_
 
 #include <string>
 #include <string_view>
@@ -24,4 +24,4 @@ std::string derive_output_name(std::string_view log_name, bool virtual_format);
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_PATH_H_
+#endif  // TOLVANE_IO_PATH_H_

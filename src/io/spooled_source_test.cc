@@ -11,6 +11,7 @@
 #include "os/temp_file.h"
 #include "testing/pipe_source.h"
 #include "testing/scratch_dir.h"
+#include "io/memory_source.h"
 
 namespace tolvane {
 namespace {

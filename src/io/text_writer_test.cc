@@ -7,6 +7,7 @@
 
 #include "os/byte_sink.h"
 #include "testing/recording_sink.h"
+#include "io/memory_sink.h"
 
 namespace tolvane {
 namespace {

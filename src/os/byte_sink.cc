@@ -14,11 +14,6 @@
 
 namespace tolvane {
 
-bool MemorySink::write(const char* data, std::size_t size) {
-  bytes_.append(data, size);
-  return true;
-}
-
 #if defined(_WIN32)
 
 // The descriptor wraps a Win32 handle, and the bytes go to the handle with

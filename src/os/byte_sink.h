@@ -1,9 +1,8 @@
-// Where output bytes go: a file descriptor or a string in memory.
-#ifndef TOLVANE_PLATFORM_BYTE_SINK_H_
-#define TOLVANE_PLATFORM_BYTE_SINK_H_
+// Where output bytes go, and a descriptor as one such place.
+#ifndef TOLVANE_OS_BYTE_SINK_H_
+#define TOLVANE_OS_BYTE_SINK_H_
 
 #include <cstddef>
-#include <string>
 
 namespace tolvane {
 
@@ -27,16 +26,6 @@ class ByteSink {
   // True when the last failed write failed because the reader of a pipe
   // went away.
   virtual bool reader_gone() const { return false; }
-};
-
-// Collects everything written, for tests and the fuzzer.
-class MemorySink final : public ByteSink {
- public:
-  bool write(const char* data, std::size_t size) override;
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
 };
 
 // A descriptor written with write(2), each call's bytes in one write.  The
@@ -68,4 +57,4 @@ bool close_descriptor(int fd);
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_BYTE_SINK_H_
+#endif  // TOLVANE_OS_BYTE_SINK_H_

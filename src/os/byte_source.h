@@ -1,10 +1,9 @@
-// Raw bytes of the capture log: a file or a block of memory.
-#ifndef TOLVANE_PLATFORM_BYTE_SOURCE_H_
-#define TOLVANE_PLATFORM_BYTE_SOURCE_H_
+// Raw bytes of the capture log, and the log as a file.
+#ifndef TOLVANE_OS_BYTE_SOURCE_H_
+#define TOLVANE_OS_BYTE_SOURCE_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace tolvane {
 
@@ -24,18 +23,6 @@ class ByteSource {
   // bytes for seeks back may forget those in front of it; others need not
   // care.
   virtual void release_before(Position /*offset*/) {}
-};
-
-// Bytes held by the caller; they must outlive the source.
-class MemorySource final : public ByteSource {
- public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  std::ptrdiff_t read(char* buffer, std::size_t size) override;
-  bool seek(Position offset) override;
-
- private:
-  std::string_view bytes_;
-  std::size_t position_ = 0;
 };
 
 // A file opened for reading only; the descriptor is closed with the object.
@@ -59,4 +46,4 @@ class FileSource final : public ByteSource {
 
 }  // namespace tolvane
 
-#endif  // TOLVANE_PLATFORM_BYTE_SOURCE_H_
+#endif  // TOLVANE_OS_BYTE_SOURCE_H_

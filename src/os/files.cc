@@ -6,14 +6,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-
-#include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "os/os_handle.h"
 
@@ -87,35 +82,10 @@ bool names_existing_file(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-namespace {
-
 bool names_directory(const char* path) {
   const DWORD attributes = ::GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-}  // namespace
-
-int standard_output_fd() { return _fileno(stdout); }
-
-int standard_error_fd() { return _fileno(stderr); }
-
-void prepare_standard_streams() {
-  ::_setmode(_fileno(stdout), _O_BINARY);
-  ::_setmode(_fileno(stderr), _O_BINARY);
-}
-
-bool is_terminal(int fd) {
-  DWORD mode = 0;
-  return ::GetConsoleMode(handle_of(fd), &mode) != 0;
-}
-
-// Windows has no SIGPIPE: a write to a closed pipe fails with its own
-// error, which the writer tells apart.
-void ignore_broken_pipe_signal() {}
-
-// Nor SIGXFSZ: a write beyond a size limit fails with its own error.
-void ignore_file_size_signal() {}
 
 #else  // POSIX
 
@@ -149,41 +119,15 @@ bool names_existing_file(const char* path) {
   return ::stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-namespace {
-
 bool names_directory(const char* path) {
   struct stat info;
   return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
-
-int standard_output_fd() { return STDOUT_FILENO; }
-
-int standard_error_fd() { return STDERR_FILENO; }
-
-void prepare_standard_streams() {}
-
-bool is_terminal(int fd) { return ::isatty(fd) == 1; }
-
-void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
-
-void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
-
 #endif
 
 bool is_same_file(const FileSource& log, const FdSink& output) {
   return is_same_file(log.fd(), output.fd());
-}
-
-bool slash_argument_is_path(const char* argument) {
-  if (names_existing_file(argument)) return true;
-  // The first component, with its "/": up to the next "/" or the end.
-  const char* slash = std::strchr(argument + 1, '/');
-  const std::size_t length =
-      slash != nullptr ? static_cast<std::size_t>(slash - argument) : std::strlen(argument);
-  if (length < 2) return false;
-  return names_directory(std::string(argument, length).c_str());
 }
 
 }  // namespace tolvane

@@ -4,133 +4,29 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#include <winioctl.h>
-#undef far  // a relic of 16-bit pointers; a variable's name here
 #else
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "io/line_reader.h"
 #include "os/os_handle.h"
-#include "io/text_writer.h"
 #include "testing/scratch_dir.h"
 
 namespace tolvane {
 namespace {
 
-// A fresh directory per test, removed afterwards.
-class FilesTest : public ::testing::Test {
- protected:
-  void SetUp() override { dir_ = testing::make_scratch_dir("tolvane_files_"); }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-
-  void write_file(const char* name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-
-  std::string file_bytes(const char* name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  std::filesystem::path dir_;
-};
-
-std::string read_piece(LineReader& reader) {
-  char line[82];
-  const std::size_t count = reader.read_line(line, sizeof line);
-  return std::string(line, count);
-}
-
-TEST_F(FilesTest, OpenLogReadsAndSeeksAFile) {
-  write_file("log.txt", "one\r\ntwo\r\n\x1A");
-  auto log = open_log(path("log.txt").c_str());
-  ASSERT_NE(log, nullptr);
-  // A buffer smaller than a line, so that the seek back reaches the file.
-  LineReader reader(*log, 4);
-  EXPECT_EQ(read_piece(reader), "one\n");
-  EXPECT_EQ(read_piece(reader), "two\n");
-  EXPECT_EQ(read_piece(reader), "");
-  ASSERT_TRUE(reader.seek(0));
-  EXPECT_EQ(read_piece(reader), "one\n");
-  EXPECT_FALSE(reader.io_error());
-}
+using FilesTest = testing::ScratchFilesTest;
 
 TEST_F(FilesTest, OpenLogRefusesMissingFileAndDirectory) {
   EXPECT_EQ(open_log(path("missing").c_str()), nullptr);
   EXPECT_EQ(open_log(dir_.string().c_str()), nullptr);
-}
-
-TEST_F(FilesTest, PositionsBeyondFourGibibytesStayExact) {
-  // A sparse file: only the line at the far end takes space.
-  const Position far = (Position{5} << 30) + 7;
-#if defined(_WIN32)
-  {
-    const HANDLE file = ::CreateFileA(path("big").c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD returned = 0;
-    if (!::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned,
-                           nullptr)) {
-      ::CloseHandle(file);
-      GTEST_SKIP() << "the file system has no sparse files; 5 GiB would be written";
-    }
-    LARGE_INTEGER at;
-    at.QuadPart = far;
-    DWORD written = 0;
-    const bool ok = ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
-                    ::WriteFile(file, "far\r\nend\r\n", 10, &written, nullptr);
-    ::CloseHandle(file);
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(written, 10u);
-  }
-#else
-  {
-    const int fd = ::open(path("big").c_str(), O_WRONLY | O_CREAT, 0666);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, "far\r\nend\r\n", 10, far), 10);
-    ::close(fd);
-  }
-#endif
-  auto log = open_log(path("big").c_str());
-  ASSERT_NE(log, nullptr);
-  LineReader reader(*log, 16);
-  ASSERT_TRUE(reader.seek(far));
-  EXPECT_EQ(read_piece(reader), "far\n");
-  EXPECT_EQ(reader.tell(), far + 5);
-  EXPECT_EQ(read_piece(reader), "end\n");
-  ASSERT_TRUE(reader.seek(far + 5));
-  EXPECT_EQ(read_piece(reader), "end\n");
-  EXPECT_FALSE(reader.io_error());
-}
-
-TEST_F(FilesTest, OpenAppendCreatesOrKeepsExistingContent) {
-  write_file("old.j&p", "kept\r\n");
-  for (const char* name : {"old.j&p", "new.j&p"}) {
-    auto out = open_append(path(name).c_str());
-    ASSERT_NE(out, nullptr);
-    TextWriter writer(*out);
-    EXPECT_TRUE(writer.write("added\n"));
-    EXPECT_TRUE(writer.end_record());
-    EXPECT_TRUE(writer.flush());
-  }
-  EXPECT_EQ(file_bytes("old.j&p"), "kept\r\nadded\r\n");
-  EXPECT_EQ(file_bytes("new.j&p"), "added\r\n");
 }
 
 TEST_F(FilesTest, OpenAppendFailsOnDirectoryOrMissingFolder) {
@@ -148,11 +44,14 @@ TEST_F(FilesTest, EveryWriteLandsAtTheEnd) {
   EXPECT_EQ(file_bytes("shared"), "xyzb");
 }
 
-TEST_F(FilesTest, NamesExistingFileOnlyForFiles) {
+TEST_F(FilesTest, NamesExistingFileOnlyForFilesAndDirectoryOnlyForDirectories) {
   write_file("log.txt", "");
   EXPECT_TRUE(names_existing_file(path("log.txt").c_str()));
   EXPECT_FALSE(names_existing_file(path("missing").c_str()));
   EXPECT_FALSE(names_existing_file(dir_.string().c_str()));
+  EXPECT_TRUE(names_directory(dir_.string().c_str()));
+  EXPECT_FALSE(names_directory(path("log.txt").c_str()));
+  EXPECT_FALSE(names_directory(path("missing").c_str()));
 }
 
 #if defined(_WIN32)
@@ -214,27 +113,6 @@ TEST_F(FilesTest, BytesPassUntranslatedBothWays) {
   EXPECT_EQ(file_bytes("out.txt"), bytes);
 }
 
-// A descriptor that cannot be written to makes the write fail, and the
-// sink says so instead of losing the bytes silently.
-TEST_F(FilesTest, RefusedWriteIsReported) {
-  write_file("read-only.txt", "kept");
-#if defined(_WIN32)
-  const int fd = ::_open(path("read-only.txt").c_str(), _O_RDONLY | _O_BINARY);
-#else
-  const int fd = ::open(path("read-only.txt").c_str(), O_RDONLY);
-#endif
-  ASSERT_GE(fd, 0);
-  {
-    FdSink sink(fd, /*owned=*/true);
-    EXPECT_FALSE(sink.write("lost\r\n", 6));
-    TextWriter writer(sink);
-    EXPECT_TRUE(writer.write("lost\n"));  // collected, not written yet
-    EXPECT_TRUE(writer.end_record());
-    EXPECT_FALSE(writer.flush());
-  }
-  EXPECT_EQ(file_bytes("read-only.txt"), "kept");
-}
-
 // The output file is compared with the log by what it is on disk, not by
 // its name.
 TEST_F(FilesTest, SameFileHoweverItIsNamed) {
@@ -282,23 +160,6 @@ TEST_F(FilesTest, SameFileThroughASymbolicLink) {
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(is_same_file(*log, *out));
 #endif
-}
-
-TEST(StandardStreamsTest, PreparedForBinaryOutput) {
-#if defined(_WIN32)
-  prepare_standard_streams();
-  for (FILE* stream : {stdout, stderr}) {
-    const int mode = ::_setmode(_fileno(stream), _O_TEXT);
-    EXPECT_EQ(mode, _O_BINARY);
-    ::_setmode(_fileno(stream), mode);
-  }
-#else
-  GTEST_SKIP() << "POSIX streams have no text mode";
-#endif
-}
-
-TEST(StandardOutputTest, IsDescriptorOne) {
-  EXPECT_EQ(standard_output_fd(), 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Win32 handle behind a C runtime descriptor, for the calls that take
 // handles (reads, writes, locks, file identity, console modes).
-#ifndef TOLVANE_PLATFORM_OS_HANDLE_H_
-#define TOLVANE_PLATFORM_OS_HANDLE_H_
+#ifndef TOLVANE_OS_OS_HANDLE_H_
+#define TOLVANE_OS_OS_HANDLE_H_
 
 #if defined(_WIN32)
 
@@ -21,4 +21,4 @@ inline HANDLE handle_of(int fd) {
 
 #endif  // _WIN32
 
-#endif  // TOLVANE_PLATFORM_OS_HANDLE_H_
+#endif  // TOLVANE_OS_OS_HANDLE_H_

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <iterator>
+#include <initializer_list>
 
 #include "os/os_handle.h"
 

@@ -1,11 +1,16 @@
-// Checks on the standard descriptors that the shell hands the program:
-// closed ones, and a standard output that is the capture log itself.
+// The standard descriptors that the shell hands the program: their
+// numbers, their mode, closed ones, and a standard output that is the
+// capture log itself.
 #ifndef TOLVANE_OS_STANDARD_STREAMS_H_
 #define TOLVANE_OS_STANDARD_STREAMS_H_
 
 #include "os/byte_source.h"
 
 namespace tolvane {
+
+// The descriptors of standard output and standard error.
+int standard_output_fd();
+int standard_error_fd();
 
 // Opens the null device, for reading only, on each of descriptors 0, 1
 // and 2 that is closed.  Called first thing in main: a file opened later
@@ -20,10 +25,16 @@ namespace tolvane {
 // missing handle fails.
 void guard_standard_descriptors();
 
-// True when standard output is the capture log itself, a file on disk,
-// under whatever name: the same device and inode on POSIX, the same
-// volume serial number and file index on Windows.  Writing the console
-// there would change the log while it is read.
+// Sets standard output and standard error up for the program's own CR LF
+// line ends: on Windows they are put in binary mode, so that the C runtime
+// does not add a second CR in front of each LF.  Nothing to do on POSIX.
+// Called once from main, before anything is written.
+void prepare_standard_streams();
+
+// True when standard output is the capture log itself, a file on disk
+// (is_same_file).  Writing the console there would change the log while
+// it is read; a terminal or a pipe read as the log is not changed by what
+// is written to it.
 bool is_standard_output(const FileSource& log);
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "os/standard_streams.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -104,6 +106,23 @@ TEST_F(StandardDescriptorsTest, ClosedDescriptorsGetTheNullDeviceReadOnly) {
   EXPECT_EQ(::fcntl(1, F_GETFL), flags);
 }
 #endif
+
+TEST(StandardStreamsTest, PreparedForBinaryOutput) {
+#if defined(_WIN32)
+  prepare_standard_streams();
+  for (FILE* stream : {stdout, stderr}) {
+    const int mode = ::_setmode(_fileno(stream), _O_TEXT);
+    EXPECT_EQ(mode, _O_BINARY);
+    ::_setmode(_fileno(stream), mode);
+  }
+#else
+  GTEST_SKIP() << "POSIX streams have no text mode";
+#endif
+}
+
+TEST(StandardOutputTest, IsDescriptorOne) {
+  EXPECT_EQ(standard_output_fd(), 1);
+}
 
 }  // namespace
 }  // namespace tolvane

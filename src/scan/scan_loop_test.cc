@@ -18,6 +18,8 @@
 #include "io/text_writer.h"
 #include "scan/context.h"
 #include "testing/capture_fixture.h"
+#include "io/memory_source.h"
+#include "io/memory_sink.h"
 
 namespace tolvane {
 namespace {

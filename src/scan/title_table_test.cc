@@ -20,6 +20,8 @@
 #include "scan/title_table.h"
 #include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
+#include "io/memory_source.h"
+#include "io/memory_sink.h"
 
 namespace tolvane {
 namespace {

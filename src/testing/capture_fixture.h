@@ -21,6 +21,8 @@
 #include "os/byte_source.h"
 #include "io/line_reader.h"
 #include "io/text_writer.h"
+#include "io/memory_source.h"
+#include "io/memory_sink.h"
 
 namespace tolvane::testing {
 

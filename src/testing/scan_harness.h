@@ -21,6 +21,8 @@
 #include "scan/emit_record.h"
 #include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
+#include "io/memory_source.h"
+#include "io/memory_sink.h"
 
 namespace tolvane::testing {
 

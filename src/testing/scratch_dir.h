@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -38,6 +40,26 @@ inline std::string make_scratch_dir(const std::string& prefix) {
   return name;
 #endif
 }
+
+// A fresh directory per test, removed afterwards, with its files by name.
+class ScratchFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = make_scratch_dir("tolvane_files_"); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+
+  void write_file(const char* name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+
+  std::string file_bytes(const char* name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::filesystem::path dir_;
+};
 
 }  // namespace tolvane::testing
 

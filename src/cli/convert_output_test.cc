@@ -1,7 +1,7 @@
 // The two destinations of a whole conversion in memory: records go out
 // whole when the output file fills up, one file behind both gets the
 // pieces in their order, and a console whose reader went away stops alone.
-#include "output/output.h"
+#include "cli/run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/run.h"
+#include "io/memory_sink.h"
+#include "io/memory_source.h"
+#include "io/text_writer.h"
+#include "os/byte_sink.h"
 #include "os/byte_source.h"
+#include "output/run_options.h"
 #include "testing/capture_fixture.h"
 
 namespace tolvane {

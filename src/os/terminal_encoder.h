@@ -1,26 +1,20 @@
-// The console as the user's terminal shows it.  Everything the converter
-// writes is CP932; a terminal that speaks another encoding able to show
-// Japanese (UTF-8 nearly everywhere, EUC-JP on some older systems) gets
-// each piece converted into that encoding, in one write as before.  Files,
-// pipes and terminals that speak Shift JIS themselves get the bytes as
-// they are.
-#ifndef TOLVANE_OS_CONSOLE_SINK_H_
-#define TOLVANE_OS_CONSOLE_SINK_H_
+// The POSIX console's converter (console_posix.cc, built on POSIX only):
+// the console's CP932 byte stream turned, with iconv, into the encoding
+// that the terminal speaks, which the locale tells.
+#ifndef TOLVANE_OS_TERMINAL_ENCODER_H_
+#define TOLVANE_OS_TERMINAL_ENCODER_H_
+
+#include <iconv.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "os/byte_sink.h"
 
-#if !defined(_WIN32)
-#include <iconv.h>
-#endif
-
 namespace tolvane {
-
-#if !defined(_WIN32)
 
 // Converts the console's CP932 byte stream into a terminal's encoding,
 // piece by piece, the way a Shift JIS terminal would have read the stream:
@@ -60,9 +54,6 @@ class TerminalEncoder {
   // nothing is carried.
   void finish(std::string& out);
 
-  // The replacement character in the target encoding.
-  const std::string& replacement() const { return replacement_; }
-
  private:
   TerminalEncoder(iconv_t decode, iconv_t encode, std::string replacement);
 
@@ -97,8 +88,6 @@ class ConsoleSink final : public ByteSink {
   // Returns false when that write failed or was short.
   bool finish();
 
-  bool converts() const { return encoder_ != nullptr; }
-
  private:
   ByteSink& out_;
   std::unique_ptr<TerminalEncoder> encoder_;
@@ -124,35 +113,6 @@ EnvironmentLocale environment_locale();
 // Shift JIS.
 std::string terminal_codeset(const EnvironmentLocale& locale);
 
-#else  // _WIN32
-
-// Converts the console's CP932 byte stream into UTF-16 for WriteConsoleW,
-// with the rules of the POSIX encoder: a lead byte at the end of a piece
-// waits for the next one, bytes that do not decode become U+FFFD, and a
-// broken lead byte keeps an ASCII byte behind it.
-class WideConsoleEncoder {
- public:
-  // Replaces `out` with the conversion of `piece`, behind any byte carried
-  // from the piece before.
-  void convert(std::string_view piece, std::wstring& out);
-
-  bool carrying() const { return carried_ != 0; }
-
-  // Replaces `out` with U+FFFD for a carried byte, or empties it.
-  void finish(std::wstring& out);
-
- private:
-  char carried_ = 0;  // a lead byte is never 0
-};
-
-#endif  // _WIN32
-
-// The sink for the console descriptor `fd` (standard output or standard
-// error), decided once: converting when `fd` is a terminal whose encoding
-// (terminal_codeset) can show Japanese and is not Shift JIS (on Windows: a
-// console, written in UTF-16), otherwise writing the bytes as they are.
-std::unique_ptr<ByteSink> open_console(int fd);
-
 }  // namespace tolvane
 
-#endif  // TOLVANE_OS_CONSOLE_SINK_H_
+#endif  // TOLVANE_OS_TERMINAL_ENCODER_H_

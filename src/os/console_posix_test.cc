@@ -1,21 +1,5 @@
-#include "os/console_sink.h"
+#include "os/console.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "os/byte_sink.h"
-#include "testing/recording_sink.h"
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#else
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -24,20 +8,29 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "os/byte_sink.h"
+#include "os/terminal_encoder.h"
 #include "testing/capture_fixture.h"
+#include "testing/recording_sink.h"
 
 extern char** environ;
-#endif
 
 namespace tolvane {
 namespace {
-
-#if !defined(_WIN32)
 
 using testing::iconv_convert;
 using testing::sjis;
@@ -53,8 +46,9 @@ using testing::RecordingSink;
 std::vector<std::string> writes_for(const char* codeset, const std::vector<std::string>& pieces) {
   RecordingSink out;
   {
-    ConsoleSink console(out, TerminalEncoder::for_codeset(codeset));
-    EXPECT_TRUE(console.converts());
+    std::unique_ptr<TerminalEncoder> encoder = TerminalEncoder::for_codeset(codeset);
+    EXPECT_NE(encoder, nullptr);
+    ConsoleSink console(out, std::move(encoder));
     for (const std::string& piece : pieces) EXPECT_TRUE(console.write(piece.data(), piece.size()));
   }
   return out.writes;
@@ -90,10 +84,19 @@ TEST(TerminalEncoderTest, ConvertsOnlyForEncodingsThatShowJapaneseAndAreNotShift
   }
 }
 
+// The replacement of a lead byte that no piece completes.
+std::string replacement_in(const char* codeset) {
+  std::unique_ptr<TerminalEncoder> encoder = TerminalEncoder::for_codeset(codeset);
+  std::string out;
+  encoder->convert("\x82", out);
+  encoder->finish(out);
+  return out;
+}
+
 TEST(TerminalEncoderTest, ReplacementIsInTheTargetEncoding) {
-  EXPECT_EQ(TerminalEncoder::for_codeset("UTF-8")->replacement(), kFffd);
+  EXPECT_EQ(replacement_in("UTF-8"), kFffd);
   // EUC-JP has no U+FFFD; the geta mark is JIS's own stand-in.
-  EXPECT_EQ(TerminalEncoder::for_codeset("EUC-JP")->replacement(), kGeta);
+  EXPECT_EQ(replacement_in("EUC-JP"), kGeta);
 }
 
 TEST(ConsoleSinkTest, ConvertsEachPieceToUtf8InOneWrite) {
@@ -183,7 +186,6 @@ TEST(ConsoleSinkTest, WithoutEncoderBytesPassUnchanged) {
   const std::vector<std::string> pieces = {sjis("会合\r\n"), "x\x82", "\xA0\x80\r\n"};
   {
     ConsoleSink console(out, nullptr);
-    EXPECT_FALSE(console.converts());
     for (const std::string& piece : pieces) EXPECT_TRUE(console.write(piece.data(), piece.size()));
   }
   EXPECT_EQ(out.writes, pieces);
@@ -606,63 +608,6 @@ TEST_F(TerminalTest, ErrorMessageOnATerminalIsConvertedToo) {
   EXPECT_EQ(exit_status(pid), 255);
   EXPECT_EQ(shown, "\a標準出力に書き込めません.\r\n");
 }
-
-#else  // _WIN32
-
-TEST(WideConsoleEncoderTest, ConvertsEachPieceToUtf16) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> pieces;
-    std::vector<std::wstring> wide;  // one per piece, then the end of the run
-  };
-  // Hand-encoded: 会 89 EF, 合 8D 87, あ 82 A0, 表 95 5C, half-width ｱ B1.
-  const Case cases[] = {
-      {"a title, CR LF kept", {"\x89\xEF\x8D\x87\r\n"}, {L"\u4F1A\u5408\r\n", L""}},
-      {"hand-encoded", {"\x82\xA0\x95\x5C\xB1\\~"}, {L"\u3042\u8868\uFF71\\~", L""}},
-      {"a character split across two pieces", {"ab\x82", "\xA0" "c\r\n"},
-       {L"ab", L"\u3042c\r\n", L""}},
-      {"a piece that is only a lead byte", {"\x82", "\xA0"}, {L"", L"\u3042", L""}},
-      {"bytes that never begin a character", {"a\x80" "b\xA0" "c\xFD"},
-       {L"a\uFFFDb\uFFFDc\uFFFD", L""}},
-      {"a lead byte before CR LF", {"x\x82\r\n"}, {L"x\uFFFD\r\n", L""}},
-      {"a carried lead byte that meets CR LF", {"a\x82", "\r\n"}, {L"a", L"\uFFFD\r\n", L""}},
-      {"an unassigned pair", {"\x85\x80!"}, {L"\uFFFD!", L""}},
-      {"a lead byte at the end of the run", {"x\x82"}, {L"x", L"\uFFFD"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WideConsoleEncoder encoder;
-    std::vector<std::wstring> wide;
-    std::wstring out;
-    for (const std::string& piece : c.pieces) {
-      encoder.convert(piece, out);
-      wide.push_back(out);
-    }
-    encoder.finish(out);
-    wide.push_back(out);
-    EXPECT_EQ(wide, c.wide);
-  }
-}
-
-TEST(OpenConsoleTest, FileGetsTheBytesAsTheyAre) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "tolvane_console_test.out";
-  const std::string bytes = "\x89\xEF\x8D\x87\r\nx\x82";
-  const int fd = ::_open(path.string().c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
-                         0666);
-  ASSERT_GE(fd, 0);
-  {
-    std::unique_ptr<ByteSink> console = open_console(fd);
-    EXPECT_TRUE(console->write(bytes.data(), bytes.size()));
-  }
-  ::_close(fd);
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
-  in.close();
-  std::filesystem::remove(path);
-}
-
-#endif  // _WIN32
 
 }  // namespace
 }  // namespace tolvane

@@ -1,40 +1,15 @@
-#include "os/console_sink.h"
+#include "os/terminal_encoder.h"
 
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
 #include <langinfo.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
-#endif
-
 #include <utility>
 
-#include "os/os_handle.h"
+#include "os/console.h"
 #include "text/ascii.h"
-#include "text/sjis.h"
 
 namespace tolvane {
-
-namespace {
-
-// How many bytes a character that does not decode takes at the start of
-// `in`: a lead byte swallows a non-ASCII byte behind it, but never an ASCII
-// one, so that a CR LF or a letter behind a broken character is kept.
-std::size_t undecodable_length(std::string_view in) {
-  if (in.size() >= 2 && is_lead_byte(static_cast<unsigned char>(in[0])) &&
-      static_cast<unsigned char>(in[1]) >= 0x80) {
-    return 2;
-  }
-  return 1;
-}
-
-}  // namespace
-
-#if !defined(_WIN32)
 
 namespace {
 
@@ -253,140 +228,5 @@ std::string terminal_codeset(const EnvironmentLocale& locale) {
   if (locale.name == "C" || locale.name == "POSIX") return "UTF-8";
   return locale.codeset;
 }
-
-namespace {
-
-// A console descriptor with its converter, destroyed converter first so
-// that a carried byte still reaches the descriptor.
-class TerminalSink final : public ByteSink {
- public:
-  TerminalSink(int fd, std::unique_ptr<TerminalEncoder> encoder)
-      : fd_(fd), console_(fd_, std::move(encoder)) {}
-  bool write(const char* data, std::size_t size) override {
-    return console_.write(data, size);
-  }
-
- private:
-  FdSink fd_;
-  ConsoleSink console_;
-};
-
-}  // namespace
-
-std::unique_ptr<ByteSink> open_console(int fd) {
-  // Only a terminal is converted, and the locale is not even looked at for
-  // anything else: redirected output stays the Shift JIS it always was.
-  if (::isatty(fd) == 1) {
-    if (std::unique_ptr<TerminalEncoder> encoder =
-            TerminalEncoder::for_codeset(terminal_codeset(environment_locale()))) {
-      return std::make_unique<TerminalSink>(fd, std::move(encoder));
-    }
-  }
-  return std::make_unique<FdSink>(fd);
-}
-
-#else  // _WIN32
-
-void WideConsoleEncoder::convert(std::string_view piece, std::wstring& out) {
-  out.clear();
-  std::size_t at = 0;
-  // The carried lead byte and the piece's first byte make the first pair.
-  char pair[2] = {carried_, 0};
-  if (carried_ != 0) {
-    carried_ = 0;
-    if (piece.empty()) {
-      carried_ = pair[0];
-      return;
-    }
-    pair[1] = piece[0];
-    const std::size_t used = undecodable_length(std::string_view(pair, 2));
-    wchar_t ch = 0;
-    if (::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, pair, 2, &ch, 1) == 1) {
-      out.push_back(ch);
-      at = 1;
-    } else {
-      out.push_back(L'\xFFFD');
-      at = used - 1;
-    }
-  }
-  while (at < piece.size()) {
-    const unsigned char byte = static_cast<unsigned char>(piece[at]);
-    if (byte < 0x80) {
-      out.push_back(static_cast<wchar_t>(byte));
-      ++at;
-    } else if (byte >= 0xA1 && byte <= 0xDF) {
-      // Half-width katakana: U+FF61 to U+FF9F, in the order of CP932.
-      out.push_back(static_cast<wchar_t>(0xFF61 + (byte - 0xA1)));
-      ++at;
-    } else if (!is_lead_byte(byte)) {
-      out.push_back(L'\xFFFD');
-      ++at;
-    } else if (at + 1 == piece.size()) {
-      carried_ = piece[at];
-      ++at;
-    } else {
-      wchar_t ch = 0;
-      if (::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, piece.data() + at, 2, &ch, 1) == 1) {
-        out.push_back(ch);
-        at += 2;
-      } else {
-        out.push_back(L'\xFFFD');
-        at += undecodable_length(piece.substr(at));
-      }
-    }
-  }
-}
-
-void WideConsoleEncoder::finish(std::wstring& out) {
-  out.clear();
-  if (carried_ == 0) return;
-  carried_ = 0;
-  out.push_back(L'\xFFFD');
-}
-
-namespace {
-
-// A Windows console, written in UTF-16 with WriteConsoleW, which shows
-// Japanese whatever the console's code page.
-class WindowsConsoleSink final : public ByteSink {
- public:
-  explicit WindowsConsoleSink(HANDLE handle) : handle_(handle) {}
-  ~WindowsConsoleSink() override {
-    encoder_.finish(wide_);
-    write_wide();
-  }
-
-  bool write(const char* data, std::size_t size) override {
-    encoder_.convert(std::string_view(data, size), wide_);
-    return write_wide();
-  }
-
- private:
-  bool write_wide() {
-    if (wide_.empty()) return true;
-    DWORD written = 0;
-    return ::WriteConsoleW(handle_, wide_.data(), static_cast<DWORD>(wide_.size()), &written,
-                           nullptr) != 0 &&
-           written == wide_.size();
-  }
-
-  HANDLE handle_;
-  WideConsoleEncoder encoder_;
-  std::wstring wide_;  // reused, so that steady output allocates nothing
-};
-
-}  // namespace
-
-std::unique_ptr<ByteSink> open_console(int fd) {
-  const HANDLE handle = handle_of(fd);
-  DWORD mode = 0;
-  if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0) {
-    return std::make_unique<WindowsConsoleSink>(handle);
-  }
-  // A file or a pipe: the bytes exactly, written to the handle.
-  return std::make_unique<FdSink>(fd);
-}
-
-#endif  // _WIN32
 
 }  // namespace tolvane

@@ -1,0 +1,46 @@
+// The console on POSIX: a terminal gets the bytes converted into its
+// locale's encoding, with iconv.
+#include "os/console.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "os/terminal_encoder.h"
+
+namespace tolvane {
+
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+namespace {
+
+// A console descriptor with its converter, destroyed converter first so
+// that a carried byte still reaches the descriptor.
+class TerminalSink final : public ByteSink {
+ public:
+  TerminalSink(int fd, std::unique_ptr<TerminalEncoder> encoder)
+      : fd_(fd), console_(fd_, std::move(encoder)) {}
+  bool write(const char* data, std::size_t size) override {
+    return console_.write(data, size);
+  }
+
+ private:
+  FdSink fd_;
+  ConsoleSink console_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSink> open_console(int fd) {
+  // Only a terminal is converted, and the locale is not even looked at for
+  // anything else: redirected output stays Shift JIS.
+  if (is_terminal(fd)) {
+    if (std::unique_ptr<TerminalEncoder> encoder =
+            TerminalEncoder::for_codeset(terminal_codeset(environment_locale()))) {
+      return std::make_unique<TerminalSink>(fd, std::move(encoder));
+    }
+  }
+  return std::make_unique<FdSink>(fd);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,4 @@
+#include "io/reader.h"
+
+#include "os/sink.h"
+#include "testing/fake.h"

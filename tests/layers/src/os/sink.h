@@ -1,0 +1,2 @@
+// Below io/: may not read lines.
+#include "io/reader.h"

@@ -1,0 +1,3 @@
+#include "scan/screen.h"
+
+#include "testing/fake.h"

@@ -1,0 +1,2 @@
+#include "cli/run.h"
+#include "scan/screen.h"
