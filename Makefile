@@ -19,7 +19,7 @@ demo:
 	@mkdir -p build/release
 	@cmake --preset release >build/release/configure.log || \
 	  { cat build/release/configure.log; exit 1; }
-	@grep -h 'GoogleTest not found' build/release/configure.log || true
+	@sed -n 's/^-- \(GoogleTest not found\)/\1/p' build/release/configure.log
 	cmake --build --preset release --target tolvane -j $(JOBS)
 	./build/release/tolvane examples/sample.log
 
