@@ -29,11 +29,11 @@ build() {
 
   # The build tree's own wine prefix, set up once before anything runs in
   # it (the test discovery after the link is the first run).
-  # wineboot's messages go to a log.  Among them is always
+  # wineboot's messages go to a log.  Without the package wine32 (i386),
+  # which is not installed here, they include
   #   wine: failed to open L"C:\\windows\\syswow64\\rundll32.exe": c0000135
-  # syswow64 holds the 32-bit programs, which come with the package wine32
-  # (i386) that is not installed: 64-bit programs such as tolvane.exe do
-  # not need them.
+  # syswow64 holds wine's 32-bit programs: 64-bit programs such as
+  # tolvane.exe do not need them.
   local prefix=$PWD/build/windows/wine-prefix
   if [ ! -f "$prefix/system.reg" ]; then
     local log=build/windows/wineboot.log
