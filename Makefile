@@ -1,13 +1,26 @@
 # A thin front to the CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
+# The makes that CMake's build runs below this one would each announce
+# their directory ("Entering directory"), burying the build's own lines.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: demo test test-asan test-release build clean package
 
 build:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-demo: build
+# The converter alone, not the tests and fuzz replayers that `build`
+# makes too.  The configuration's report goes to a log in the build tree;
+# what it warns of or fails on still reaches the terminal, and so does its
+# one line about GoogleTest.
+demo:
+	@mkdir -p build/release
+	@cmake --preset release >build/release/configure.log || \
+	  { cat build/release/configure.log; exit 1; }
+	@sed -n 's/^-- \(GoogleTest not found\)/\1/p' build/release/configure.log
+	cmake --build --preset release --target tolvane -j $(JOBS)
 	./build/release/tolvane examples/sample.log
 
 # The sanitizer build, then the release build; each can be run alone.
@@ -15,8 +28,8 @@ demo: build
 # each run, every skipped test is listed with its reason, which ctest
 # itself does not show.
 test:
-	$(MAKE) --no-print-directory test-asan
-	$(MAKE) --no-print-directory test-release
+	$(MAKE) test-asan
+	$(MAKE) test-release
 
 test-asan test-release: test-%:
 	cmake --preset $*

@@ -13,6 +13,7 @@
 #                   among the targets
 #   FUZZ_ARTIFACTS  where failing inputs are kept (default
 #                   build/fuzz/artifacts, one directory per target)
+#   JOBS            parallel compile jobs (default: one per processor)
 #   FUZZ_CORPUS     a directory to keep and grow the corpora in between
 #                   runs, one subdirectory per target (default: fresh
 #                   temporary ones, seeded every time)
@@ -32,26 +33,10 @@ fi
 
 # ---- Tools ----
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-updated=0
-install_packages() {
-  export DEBIAN_FRONTEND=noninteractive
-  if ((!updated)); then
-    $SUDO apt-get update -qq
-    updated=1
-  fi
-  $SUDO apt-get install -y -qq "$@"
-}
-
-missing=()
-for p in cmake make; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-command -v clang++ >/dev/null 2>&1 || missing+=(clang)
-if [ "${#missing[@]}" -gt 0 ]; then
-  install_packages "${missing[@]}"
-fi
+source .ci/packages.sh
+needed=(cmake make)
+command -v clang++ >/dev/null 2>&1 || needed+=(clang)
+install_packages "${needed[@]}"
 
 # -fsanitize=fuzzer needs the compiler-rt libraries, which Debian ships
 # apart from clang (libclang-rt-<major>-dev).  Linking a trivial target is
@@ -80,7 +65,7 @@ fi
 
 targets=(fuzz_convert fuzz_command_line fuzz_console_encoder)
 cmake --preset fuzz
-cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build --preset fuzz -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # Every target gets its share, at least a second.
 share=$((seconds / ${#targets[@]}))

@@ -8,26 +8,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source .ci/phase.sh
+source .ci/packages.sh
+# Run alone, it closes with a table of its own phases; run by .ci/run,
+# its phases are in the table there.
+phase_table_at_exit
 
 # cmake and make build; the posix-threads mingw-w64 compilers (C for
 # GoogleTest's own project files); wine64 runs the programs; googletest is
 # Debian's source package, built for Windows here.
 packages=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest)
-install_packages() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-  done
-  if [ "${#missing[@]}" -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    local SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    $SUDO apt-get update -qq
-    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "all installed: ${packages[*]}"
-  fi
-}
 
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
@@ -40,10 +29,17 @@ build() {
 
   # The build tree's own wine prefix, set up once before anything runs in
   # it (the test discovery after the link is the first run).
+  # wineboot's messages go to a log.  Without the package wine32 (i386),
+  # which is not installed here, they include
+  #   wine: failed to open L"C:\\windows\\syswow64\\rundll32.exe": c0000135
+  # syswow64 holds wine's 32-bit programs: 64-bit programs such as
+  # tolvane.exe do not need them.
   local prefix=$PWD/build/windows/wine-prefix
   if [ ! -f "$prefix/system.reg" ]; then
-    echo "setting up the wine prefix $prefix"
-    WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init
+    local log=build/windows/wineboot.log
+    echo "setting up the wine prefix $prefix (wineboot's messages: $log)"
+    WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init >"$log" 2>&1 ||
+      { cat -- "$log"; return 1; }
     WINEPREFIX=$prefix wineserver --wait
   fi
 
@@ -68,6 +64,6 @@ run_tests() {
   return "$status"
 }
 
-phase "windows: install" install_packages
+phase "windows: install" install_packages --no-install-recommends "${packages[@]}"
 phase "windows: build" build
 phase "windows: tests under wine" run_tests

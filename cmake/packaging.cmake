@@ -5,6 +5,10 @@ set(CPACK_PACKAGE_VENDOR "The tolvane developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "converter of J&P HOTLINE capture logs into PC-VAN log records")
+# The Maintainer field of the Debian package and the signature of its
+# changelog.  The address is a placeholder, which lintian reports (and the
+# package test allows): a packager sets a real one when configuring,
+#   cmake --preset release -DTOLVANE_PACKAGE_MAINTAINER="Name <address>"
 set(TOLVANE_PACKAGE_MAINTAINER "The tolvane developers <tolvane@localhost>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT ${TOLVANE_PACKAGE_MAINTAINER})

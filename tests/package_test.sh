@@ -6,14 +6,18 @@
 # The package is made by CPack into a scratch directory (the build tree is
 # left as it is), its metadata and contents are checked (the copyright
 # file against LICENSE), lintian checks it when it is installed, it is
-# unpacked into a scratch root with dpkg -x, and the installed program is
-# run on the sample capture with several option sets: console output,
-# output files and exit statuses must be those of the build tree's
-# program, byte for byte.
+# unpacked into a scratch root with dpkg -x, the installed program is
+# checked for the hardening that Debian builds with (fortified calls, the
+# stack protector, full RELRO, PIE) and for the .comment section that its
+# strip removes, and it is run on the sample capture with several option
+# sets: console output, output files and exit statuses must be those of
+# the build tree's program, byte for byte.
 #
-# lintian may report one error only: the placeholder maintainer address
-# that the build sets unless TOLVANE_PACKAGE_MAINTAINER names a real one
-# (in the Maintainer field and the changelog).
+# lintian --pedantic may report one thing only: the placeholder maintainer
+# address that the build sets unless TOLVANE_PACKAGE_MAINTAINER names a
+# real one (in the Maintainer field and the changelog).  A check that a
+# missing tool leaves out is named in a line "skipped: ...", which
+# report_skipped.sh lists after the run.
 #
 # Exit status 77 (skipped) when dpkg-deb or dpkg-shlibdeps is missing.
 set -u
@@ -128,9 +132,27 @@ fi
 if ! cmp -s <(zcat -- "$root/usr/share/man/man1/tolvane.1.gz") "$page"; then
   fail "the installed manual page is not doc/tolvane.1"
 fi
-if command -v man >/dev/null &&
-  ! MANWIDTH=80 man -l "$root/usr/share/man/man1/tolvane.1.gz" 2>&1 | grep -q '^NAME'; then
+if ! command -v man >/dev/null; then
+  echo "skipped: man is not installed (package man-db): the installed page is not shown"
+elif ! MANWIDTH=80 man -l "$root/usr/share/man/man1/tolvane.1.gz" 2>&1 | grep -q '^NAME'; then
   fail "man cannot show the installed page"
+fi
+
+# Hardened as Debian builds: an executable that is position independent,
+# binds every symbol at start-up (BIND_NOW) under a read-only relocation
+# segment, calls the checked variants of the C library's functions
+# (__*_chk) and the stack protector's check, and carries no .comment.
+if command -v readelf >/dev/null; then
+  readelf -h -l -d -S --dyn-syms -W -- "$installed" >"$scratch/elf" 2>&1
+  grep -q 'Type: *DYN' "$scratch/elf" || fail "usr/bin/tolvane is not a position-independent executable"
+  grep -q 'GNU_RELRO' "$scratch/elf" || fail "usr/bin/tolvane has no RELRO segment"
+  grep -q '(FLAGS).*BIND_NOW' "$scratch/elf" || fail "usr/bin/tolvane is not linked with -z now"
+  grep -q ' UND __[a-z]*_chk' "$scratch/elf" || fail "usr/bin/tolvane calls no fortified function"
+  grep -q ' UND __stack_chk_fail' "$scratch/elf" || fail "usr/bin/tolvane has no stack protector"
+  ! grep -q ' \.comment ' "$scratch/elf" || fail "usr/bin/tolvane has a .comment section"
+  echo "ok   hardened: PIE, full RELRO, fortified calls, stack protector, no .comment"
+else
+  echo "skipped: readelf is not installed (package binutils): the hardening is not checked"
 fi
 
 # The copyright file, in Debian's machine-readable format: its header, one
@@ -156,23 +178,25 @@ if [[ -f $changelog ]]; then
     fail "changelog.gz does not begin with the entry for tolvane (1.0.0)"
 fi
 
-# Debian's own checks.  Without lintian, only this part is left out.
+# Debian's own checks, the pedantic ones too: every tag that lintian
+# reports is an error, a warning or a pedantic note ("E: ", "W: ", "P: ").
+# Without lintian, only this part is left out.
 if command -v lintian >/dev/null; then
-  lintian --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
+  lintian --pedantic --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
   status=$?
-  errors=$(grep '^E: ' "$scratch/lintian" |
-    grep -v -E "^E: tolvane: bogus-mail-host(-in-debian-changelog)? (Maintainer )?$placeholder_address( |\$)")
-  if ((status != 0)) && ! grep -q '^E: ' "$scratch/lintian"; then
+  tags=$(grep -E '^[A-Z]: ' "$scratch/lintian")
+  others=$(grep -v -E "^E: tolvane: bogus-mail-host(-in-debian-changelog)? (Maintainer )?$placeholder_address( |\$)" <<<"$tags")
+  if ((status != 0)) && [[ -z $tags ]]; then
     fail "lintian ended with status $status:"
     sed 's/^/    /' "$scratch/lintian" | head -n 20
-  elif [[ -n $errors ]]; then
-    fail "lintian reports errors:"
-    sed 's/^/    /' <<<"$errors"
+  elif [[ -n $others ]]; then
+    fail "lintian --pedantic reports:"
+    sed 's/^/    /' <<<"$others"
   else
-    echo "ok   lintian: no error$(grep -q '^E: ' "$scratch/lintian" && echo " but the placeholder maintainer address")"
+    echo "ok   lintian --pedantic: nothing$([[ -n $tags ]] && echo " but the placeholder maintainer address")"
   fi
 else
-  echo "lintian is not installed (package lintian): its checks are left out"
+  echo "skipped: lintian is not installed (package lintian): its checks are left out"
 fi
 
 # Runs one program with the arguments in its own directory holding the

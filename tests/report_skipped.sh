@@ -7,7 +7,10 @@
 # test that did not run, one line: its name and its reason, which is the
 # line after GoogleTest's "...: Skipped", or else the last line that the
 # test printed (the test scripts print their reason last, then exit 77).
-# Prints nothing when every test ran.
+# A test that ran but left a part of its checks out says so in a line of
+# its output that begins with "skipped: " (the package test without
+# lintian): each such line is listed too, under the test's name.
+# Prints nothing when every test ran whole.
 set -u
 
 if (($# != 1)); then
@@ -23,23 +26,26 @@ awk '
     return s
   }
   function report() {
-    if (name == "") return
+    if (name == "" || !notrun) return
     if (reason == "") reason = last
     if (reason == "") reason = "(it printed no reason)"
+    sub(/^skipped: /, "", reason)
     printf "skipped: %s: %s\n", unescape(name), unescape(reason)
     name = ""
   }
   /<testcase / {
     name = ""; reason = ""; last = ""; in_output = 0; after_skipped = 0
-    if ($0 ~ /status="notrun"/ && match($0, /name="[^"]*"/)) {
-      name = substr($0, RSTART + 6, RLENGTH - 7)
-    }
+    notrun = ($0 ~ /status="notrun"/)
+    if (match($0, /name="[^"]*"/)) name = substr($0, RSTART + 6, RLENGTH - 7)
   }
   name != "" {
     line = $0
     if (sub(/.*<system-out>/, "", line)) in_output = 1
     if (!in_output) next
     closing = sub(/<\/system-out>.*/, "", line)
+    if (!notrun && line ~ /^skipped: /) {
+      printf "skipped: %s: %s\n", unescape(name), unescape(substr(line, 10))
+    }
     if (after_skipped && reason == "" && line != "") reason = line
     after_skipped = (line ~ /: Skipped$/)
     if (line != "") last = line
