@@ -24,31 +24,13 @@ TextWriter::TextWriter(ByteSink& sink, std::size_t capacity)
 
 bool TextWriter::write(std::string_view piece) {
   std::string_view text = up_to_nul(piece);
-  // Text mode: every LF goes out as CR LF, whatever stands before it.
-  for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;
-       text.remove_prefix(lf + 1)) {
-    if (!append(text.data(), lf) || !append(kCrLf, 2)) return false;
+  for (;;) {
+    const void* lf = std::memchr(text.data(), '\n', text.size());
+    if (lf == nullptr) return append(text.data(), text.size());
+    const auto before = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+    if (!append(text.data(), before) || !append(kCrLf, 2)) return false;
+    text.remove_prefix(before + 1);
   }
-  return append(text.data(), text.size());
-}
-
-bool TextWriter::write_line(std::string_view line) {
-  assert(line.find('\0') == std::string_view::npos);
-  assert(line.find('\n') == std::string_view::npos || line.find('\n') == line.size() - 1);
-  if (line.empty()) return true;
-  const bool ends_line = line.back() == '\n';
-  const std::size_t text = line.size() - (ends_line ? 1 : 0);
-  // The common case, a line that fits, is one copy.
-  if (capacity_ - used_ >= text + 2) {
-    std::memcpy(buffer_.get() + used_, line.data(), text);
-    used_ += text;
-    if (ends_line) {
-      buffer_[used_++] = '\r';
-      buffer_[used_++] = '\n';
-    }
-    return true;
-  }
-  return append(line.data(), text) && (!ends_line || append(kCrLf, 2));
 }
 
 bool TextWriter::end_record() {

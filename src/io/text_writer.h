@@ -26,19 +26,26 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Adds `piece` up to its first NUL byte, if it holds one, to the record
-  // being collected.  When the buffer is full, the whole records in front
+  // being collected, in text mode: every LF goes out as CR LF, whatever
+  // stands before it.  When the buffer is full, the whole records in front
   // of it are written first; a record that fills the buffer alone is
   // written in parts, between a hold and a release of the sink.  Returns
   // false when a write failed or was short.
   bool write(std::string_view piece);
 
-  // The same for a piece known to hold no NUL and no LF except, perhaps,
-  // as its last byte, such as a line the log reader delivered: nothing in
-  // it needs to be looked for.
-  bool write_line(std::string_view line);
-
-  // Bytes that are already as they go out, line ends included.
+  // Bytes that are already as they go out, line ends included: lines of
+  // the log that sends_as_read accepted.
   bool write_raw(std::string_view bytes) { return append(bytes.data(), bytes.size()); }
+
+  // Whether the raw bytes of one whole line of a text-mode log, its line
+  // end included, are what write() sends for the text that reading it in
+  // text mode gives: so when the line ends with CR LF, which the reading
+  // gives as LF and write() turns back into CR LF.  (A NUL in the line
+  // would end its text early: the reader vouches for there being none.)
+  static bool sends_as_read(std::string_view raw_line) {
+    return raw_line.size() >= 2 && raw_line[raw_line.size() - 2] == '\r' &&
+           raw_line.back() == '\n';
+  }
 
   // The pieces since the last end of a record form a whole record.  A
   // record written in parts has its last part written now; with

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "io/text_writer.h"
 #include "output/emitter.h"
 #include "scan/emit_record.h"
 #include "scan/message_capture.h"
@@ -112,8 +113,8 @@ void resolve_corner(Context& ctx) {
 constexpr std::int32_t kHeaderLineCount = 2;
 
 // What the count finds out for the copy, when a copy follows: whether
-// every line counted so far is a whole line that ends with CR LF, and
-// where the last one starts.  Without a copy the count stays as lean as
+// every line counted so far is a whole line whose raw bytes the writer
+// sends as they stand, and where the last one starts.  Without a copy the count stays as lean as
 // it can be (kTrack false).
 template <bool kTrack>
 struct PlainLines {
@@ -138,7 +139,7 @@ struct PlainLines {
     if constexpr (kTrack) {
       return log.skip_lines(kLongReadSize, [this](std::string_view raw) {
         if (may_be_terminator(raw)) return true;
-        plain &= raw.size() >= 2 && raw[raw.size() - 2] == '\r';
+        plain &= TextWriter::sends_as_read(raw);
         last_size = raw.size();
         return false;
       });
