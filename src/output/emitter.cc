@@ -52,16 +52,20 @@ std::string_view format_layout(const MessageRecord& record, Layout layout, char*
   return std::string_view(buffer, std::min(static_cast<std::size_t>(length), size - 1));
 }
 
-// Line `index` (from 0) of a body goes out: lines 0 and 1, the message's
-// header line and the line after it, only in the virtual format, and a
-// line 1 that is the read-mail prompt never.  The prompt has no line end,
-// so a line's raw bytes and its text give the same answer.
+// The lines in front of a body's text: the message's header line and the
+// line after it.
+constexpr std::int32_t kHeadLines = 2;
+constexpr std::int32_t kPromptLine = 1;
+
+// Line `index` (from 0) of a body goes out: the head lines only in the
+// virtual format, and a line 1 that is the read-mail prompt never.
 bool body_line_goes_out(Layout layout, std::int32_t index, std::string_view line) {
-  if (index >= 2) return true;
-  return layout == Layout::kVirtual && !(index == 1 && begins_with(line, lit::kReadMailPrompt));
+  if (index >= kHeadLines) return true;
+  return layout == Layout::kVirtual &&
+         !(index == kPromptLine && begins_with(line, lit::kReadMailPrompt));
 }
 
-// Lines 2 up to the last of a message body, in one piece, when the count
+// The lines of a message body after its head lines, in one piece, when the count
 // found them plain, the copy reads the same lines as the count did (a mail
 // read after its prompt has one line more in front) and the reader still
 // holds them all.  Gives false, with nothing read, when it cannot.
@@ -81,7 +85,7 @@ void copy_body(Output& out, const MessageRecord& record, Layout layout, LineRead
   char block[kLongReadSize + 1];
   seek_log(log, record.body_position);
   for (std::int32_t i = 0; i < record.line_count; ++i) {
-    if (i == 2 && rules == nullptr && copy_plain_rest(out, record, log)) return;
+    if (i == kHeadLines && rules == nullptr && copy_plain_rest(out, record, log)) return;
     // Lines are written straight from the reader's buffer.
     std::optional<std::string_view> line = read_line_view(log, kLongReadSize);
     // The capture read these lines before, so only a log that changed
@@ -119,6 +123,7 @@ std::string_view announcement_title(std::string_view line) {
 
 void write_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
                  const BodyRules* rules) {
+  // The count went one line past the body: the copy reads one line less.
   record.line_count -= 1;
   // With -S and without -F nobody sees the header: it is not even built.
   if (out.wants_headers()) {

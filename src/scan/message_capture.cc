@@ -86,12 +86,7 @@ std::int32_t mail_stamp(const MessageRecord& record) {
 
 void read_time(MessageRecord& record, const HeaderLine& header) {
   if (header.length <= kTimeColumn) return;
-  std::int32_t values[3] = {};
-  int converted = scan_ints(header.at(kTimeColumn), kTimeFormat, values, 3);
-  std::int16_t* fields[3] = {&record.hour, &record.minute, &record.second};
-  for (int i = 0; i < converted && i < 3; ++i) {
-    *fields[i] = static_cast<std::int16_t>(values[i]);
-  }
+  scan_fields(header.at(kTimeColumn), kTimeFormat, {&record.hour, &record.minute, &record.second});
 }
 
 void resolve_corner(Context& ctx) {
@@ -217,17 +212,17 @@ ScreenResult count_and_emit(Context& ctx) {
 // usual shape, else it is null and the line is scanned.
 std::int32_t read_number_and_date(MessageRecord& record, const HeaderLine& header,
                                   const std::int32_t* stamp) {
-  std::int32_t values[4] = {0, record.year, record.month, record.day};
-  int converted = 4;
+  std::int32_t number = 0;
   if (stamp != nullptr) {
-    std::copy(stamp, stamp + 4, values);
+    number = stamp[0];
+    record.year = static_cast<std::int16_t>(stamp[1]);
+    record.month = static_cast<std::int16_t>(stamp[2]);
+    record.day = static_cast<std::int16_t>(stamp[3]);
   } else {
-    converted = scan_ints(header.text, kNumberAndDateFormat, values, 4);
+    scan_fields(header.text, kNumberAndDateFormat,
+                {&number, &record.year, &record.month, &record.day});
   }
-  if (converted >= 2) record.year = static_cast<std::int16_t>(values[1]);
-  if (converted >= 3) record.month = static_cast<std::int16_t>(values[2]);
-  if (converted >= 4) record.day = static_cast<std::int16_t>(values[3]);
-  return converted >= 1 ? values[0] : 0;
+  return number;
 }
 
 // A file-library entry: no time on its line, the sender further left and
