@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdint>
 #include <cstring>
 
 namespace tolvane {
@@ -11,67 +10,26 @@ TextWriter::TextWriter(ByteSink& sink, std::size_t capacity)
     : sink_(sink), capacity_(std::max<std::size_t>(capacity, 2)),
       buffer_(new char[capacity_]) {}
 
-namespace {
-
-// Bytes looked at together, as one word: most pieces hold long runs
-// without a LF.
-constexpr std::size_t kRun = 8;
-
-// Whether a byte of `word` is zero: subtracting 1 from each byte borrows
-// into bit 7 only from a zero byte or one above a zero byte.
-constexpr bool has_zero_byte(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  return ((word - kOnes) & ~word & kHighs) != 0;
-}
-
-// None of the kRun bytes at `in` is a LF or a NUL.
-bool is_plain_run(const char* in) {
-  constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
-  std::uint64_t word = 0;
-  for (std::size_t i = 0; i < kRun; ++i) {
-    word |= std::uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
-  }
-  return !has_zero_byte(word) && !has_zero_byte(word ^ kLineFeeds);
-}
-
-// Copies the bytes from `in` to `stop` or to a NUL, each LF as CR LF, to
-// `out`, which has room for two bytes each.  Gives where the copy ended.
-const char* copy_as_text(const char* in, const char* stop, char*& out) {
-  while (in < stop) {
-    if (stop - in >= static_cast<std::ptrdiff_t>(kRun) && is_plain_run(in)) {
-      std::memcpy(out, in, kRun);
-      out += kRun;
-      in += kRun;
-      continue;
-    }
-    if (*in == '\0') return in;
-    if (*in == '\n') *out++ = '\r';
-    *out++ = *in++;
-  }
-  return in;
-}
-
-}  // namespace
-
 bool TextWriter::write(std::string_view piece) {
-  static constexpr char kCrLf[] = {'\r', '\n'};
+  const std::size_t nul = piece.find('\0');
   const char* in = piece.data();
-  const char* const end = in + piece.size();
-  while (in < end && *in != '\0') {
-    const std::size_t room = capacity_ - used_;
-    if (room < 2) {
+  const char* const end = in + (nul == std::string_view::npos ? piece.size() : nul);
+  while (in < end) {
+    if (capacity_ - used_ < TextMode::kMostPerByte) {
       // One byte at a time while the buffer fills up.
-      if (!(*in == '\n' ? append(kCrLf, 2) : append(in, 1))) return false;
+      char bytes[TextMode::kMostPerByte];
+      if (!append(bytes, static_cast<std::size_t>(TextMode::copy(bytes, in, 1) - bytes))) {
+        return false;
+      }
       ++in;
       continue;
     }
-    // Each byte takes at most two in the buffer: as many as surely fit are
-    // converted as they are copied.
-    char* out = buffer_.get() + used_;
-    in = copy_as_text(
-        in, in + std::min<std::size_t>(static_cast<std::size_t>(end - in), room / 2), out);
-    used_ = static_cast<std::size_t>(out - buffer_.get());
+    // As many bytes as surely fit are put in at once.
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - in),
+                                                (capacity_ - used_) / TextMode::kMostPerByte);
+    char* const out = buffer_.get() + used_;
+    used_ += static_cast<std::size_t>(TextMode::copy(out, in, n) - out);
+    in += n;
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #ifndef TOLVANE_IO_TEXT_WRITER_H_
 #define TOLVANE_IO_TEXT_WRITER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -12,6 +13,28 @@
 #include "os/byte_sink.h"
 
 namespace tolvane {
+
+// Text mode, the rule by which every text goes out: each LF as CR LF,
+// whatever stands before it.  TextWriter::write puts texts by it, and so
+// does print_format for headers built ready to send.
+struct TextMode {
+  // The most bytes that one byte of text takes: a LF takes two.
+  static constexpr std::size_t kMostPerByte = 2;
+
+  // Copies `length` bytes of `text` to `out`, which has room for
+  // kMostPerByte bytes each, and gives the end of the copy.
+  static constexpr char* copy(char* out, const char* text, std::size_t length) {
+    const char* const end = text + length;
+    for (;;) {
+      const char* const lf = std::find(text, end, '\n');
+      out = std::copy(text, lf, out);
+      if (lf == end) return out;
+      *out++ = '\r';
+      *out++ = '\n';
+      text = lf + 1;
+    }
+  }
+};
 
 class TextWriter {
  public:
@@ -26,15 +49,15 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Adds `piece` up to its first NUL byte, if it holds one, to the record
-  // being collected, in text mode: every LF goes out as CR LF, whatever
-  // stands before it.  When the buffer is full, the whole records in front
+  // being collected, in text mode (see TextMode).  When the buffer is full, the whole records in front
   // of it are written first; a record that fills the buffer alone is
   // written in parts, between a hold and a release of the sink.  Returns
   // false when a write failed or was short.
   bool write(std::string_view piece);
 
   // Bytes that are already as they go out, line ends included: lines of
-  // the log that sends_as_read accepted.
+  // the log that sends_as_read accepted, or a header that print_format
+  // built in TextMode.
   bool write_raw(std::string_view bytes) { return append(bytes.data(), bytes.size()); }
 
   // Whether the raw bytes of one whole line of a text-mode log, its line

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "io/log_lines.h"
+#include "io/text_writer.h"
 #include "text/line_text.h"
 #include "text/literals.h"
 #include "text/print_format.h"
@@ -12,44 +13,59 @@
 namespace tolvane {
 namespace {
 
-// Layouts of one piece of the header; each value is taken as printf takes
-// it, the 16-bit fields widened to int.
+// Layouts of one piece of the header, put by Encoding (see print_format);
+// each value is taken as printf takes it, the 16-bit fields widened to int.
+template <typename Encoding>
 int format_virtual(const MessageRecord& r, char* buffer, std::size_t size) {
-  return print_format<lit::kVirtualFormat>(
+  return print_format<lit::kVirtualFormat, Encoding>(
       buffer, size, r.kind, r.corner_number, r.corner_name, r.sender, r.extra, r.year, r.month,
       r.day, r.hour, r.minute, static_cast<long>(r.message_number), r.reply_to,
       static_cast<int>(r.line_count), r.title);
 }
 
+template <typename Encoding>
 int format_mail(const MessageRecord& r, char* buffer, std::size_t size) {
-  return print_format<lit::kMailLayout>(buffer, size, static_cast<long>(r.message_number),
-                                        r.year, r.month, r.day, r.hour, r.minute, r.second,
-                                        r.sender, r.user_id, r.title);
+  return print_format<lit::kMailLayout, Encoding>(
+      buffer, size, static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour,
+      r.minute, r.second, r.sender, r.user_id, r.title);
 }
 
+template <typename Encoding>
 int format_board(const MessageRecord& r, char* buffer, std::size_t size) {
   const long number = r.message_number;
   const int lines = static_cast<int>(r.line_count);
   if (r.reply_to == 0) {
-    return print_format<lit::kBoardLayout>(buffer, size, number, number, r.corner_name,
-                                           r.sender, r.year, r.month, r.day, r.hour, r.minute,
-                                           lines, r.title);
+    return print_format<lit::kBoardLayout, Encoding>(buffer, size, number, number,
+                                                     r.corner_name, r.sender, r.year, r.month,
+                                                     r.day, r.hour, r.minute, lines, r.title);
   }
-  return print_format<lit::kCommentLayout>(buffer, size, number, number, r.corner_name,
-                                           r.sender, r.year, r.month, r.day, r.hour, r.minute,
-                                           lines, r.title, r.reply_to);
+  return print_format<lit::kCommentLayout, Encoding>(
+      buffer, size, number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour,
+      r.minute, lines, r.title, r.reply_to);
 }
 
-// The header of `record` in `layout`, cut to the buffer as snprintf cuts.
-std::string_view format_layout(const MessageRecord& record, Layout layout, char* buffer,
-                               std::size_t size) {
-  int length = 0;
+template <typename Encoding>
+int format_layout(const MessageRecord& record, Layout layout, char* buffer, std::size_t size) {
   switch (layout) {
-    case Layout::kVirtual: length = format_virtual(record, buffer, size); break;
-    case Layout::kMail: length = format_mail(record, buffer, size); break;
-    case Layout::kBoard: length = format_board(record, buffer, size); break;
+    case Layout::kVirtual: return format_virtual<Encoding>(record, buffer, size);
+    case Layout::kMail: return format_mail<Encoding>(record, buffer, size);
+    case Layout::kBoard: return format_board<Encoding>(record, buffer, size);
   }
-  return std::string_view(buffer, std::min(static_cast<std::size_t>(length), size - 1));
+  return -1;
+}
+
+// Writes the header of `record` in `layout`.  It is built as it goes out,
+// in text mode, unless it might not fit the buffer: then it is cut as
+// snprintf cuts, and the writer puts it in text mode.
+void write_header(Output& out, const MessageRecord& record, Layout layout) {
+  char header[TextMode::kMostPerByte * kHeaderBufferSize];
+  const int sent = format_layout<TextMode>(record, layout, header, kHeaderBufferSize);
+  if (sent >= 0) {
+    out.header_as_sent(std::string_view(header, static_cast<std::size_t>(sent)));
+    return;
+  }
+  const int length = format_layout<AsIs>(record, layout, header, kHeaderBufferSize);
+  out.header(std::string_view(header, std::min<std::size_t>(length, kHeaderBufferSize - 1)));
 }
 
 // The lines in front of a body's text: the message's header line and the
@@ -127,8 +143,7 @@ void write_record(Output& out, MessageRecord& record, Layout layout, LineReader&
   record.line_count -= 1;
   // With -S and without -F nobody sees the header: it is not even built.
   if (out.wants_headers()) {
-    char header[kHeaderBufferSize];
-    out.header(format_layout(record, layout, header, sizeof header));
+    write_header(out, record, layout);
   }
   if (out.wants_bodies() && record.line_count >= 1) copy_body(out, record, layout, log, rules);
   out.end_record();

@@ -28,6 +28,11 @@ void Output::header(std::string_view piece) {
   to_file<&TextWriter::write>(piece);
 }
 
+void Output::header_as_sent(std::string_view bytes) {
+  if (headers_to_console_) to_console<&TextWriter::write_raw>(bytes);
+  to_file<&TextWriter::write_raw>(bytes);
+}
+
 void Output::body(std::string_view piece) {
   if (bodies_to_console_) to_console<&TextWriter::write>(piece);
   to_file<&TextWriter::write>(piece);

@@ -31,6 +31,8 @@ class Output {
 
   // Each call adds one piece, up to its first NUL, to the current record.
   void header(std::string_view piece);
+  // A header already as it goes out (print_format in TextMode).
+  void header_as_sent(std::string_view bytes);
   void body(std::string_view piece);
   // A header and the first piece of its body, the console's pair before
   // the file's, as the announcements have always gone out.

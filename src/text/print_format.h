@@ -8,6 +8,7 @@
 #ifndef TOLVANE_TEXT_PRINT_FORMAT_H_
 #define TOLVANE_TEXT_PRINT_FORMAT_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -18,6 +19,18 @@
 #include "text/ascii.h"
 
 namespace tolvane {
+
+// How print_format puts bytes into its buffer: as they are.  A type with
+// the same members can put them as they go out (see TextMode).
+struct AsIs {
+  // The most bytes that one byte of text takes.
+  static constexpr std::size_t kMostPerByte = 1;
+  // Copies `length` bytes of `text` to `out` and gives the end of the copy.
+  static constexpr char* copy(char* out, const char* text, std::size_t length) {
+    return std::copy(text, text + length, out);
+  }
+};
+
 namespace print_format_detail {
 
 // What a conversion takes: %d an int (or a narrower integer, widened as
@@ -162,14 +175,33 @@ inline char* put_number(char* out, long value, const Step& step) {
   return out;
 }
 
+// A text in its field; the width counts its bytes as they are.
+template <typename Encoding>
 inline char* put_text(char* out, const char* text, std::size_t length, const Step& step) {
   std::size_t fill = step.width > length ? step.width - length : 0;
   for (; fill > 0 && !step.left; --fill) *out++ = ' ';
-  std::memcpy(out, text, length);
-  out += length;
+  out = Encoding::copy(out, text, length);
   for (; fill > 0; --fill) *out++ = ' ';
   return out;
 }
+
+// The literal of step I in Encoding, made by the compiler.
+template <const std::string_view& Format, typename Encoding, std::size_t I>
+struct Literal {
+  static constexpr Step kStep = kSteps<Format>.steps[I];
+  static constexpr std::size_t kMost = kStep.literal_length * Encoding::kMostPerByte;
+  struct Bytes {
+    char data[kMost + 1] = {};
+    std::size_t size = 0;
+  };
+  static constexpr Bytes kBytes = [] {
+    Bytes bytes;
+    const char* end = Encoding::copy(bytes.data, Format.data() + kStep.literal_begin,
+                                     kStep.literal_length);
+    bytes.size = static_cast<std::size_t>(end - bytes.data);
+    return bytes;
+  }();
+};
 
 // The room that a text of Format takes at most, but for its texts' own
 // bytes: its literals, for each number its width or the longest number,
@@ -199,31 +231,37 @@ inline std::size_t text_length(const Arg& arg) {
   }
 }
 
+template <const std::string_view& Format, typename Encoding, std::size_t I>
+inline char* put_literal(char* out) {
+  using L = Literal<Format, Encoding, I>;
+  std::memcpy(out, L::kBytes.data, L::kBytes.size);
+  return out + L::kBytes.size;
+}
+
 // Step I of Format: its literal, of a length known here, then its
 // conversion, with its flags and width known here too.
-template <const std::string_view& Format, std::size_t I, typename Arg>
+template <const std::string_view& Format, typename Encoding, std::size_t I, typename Arg>
 inline char* put_step(char* out, const Arg& arg, std::size_t length) {
   constexpr Step step = kSteps<Format>.steps[I];
-  std::memcpy(out, Format.data() + step.literal_begin, step.literal_length);
-  out += step.literal_length;
+  out = put_literal<Format, Encoding, I>(out);
   if constexpr (step.kind == Kind::kText) {
     const char* text = arg;
-    return put_text(out, text != nullptr ? text : "", length, step);
+    return put_text<Encoding>(out, text != nullptr ? text : "", length, step);
   } else {
     return put_number(out, static_cast<long>(arg), step);
   }
 }
 
-// Writes the whole text into `out`, which has room for `bound` bytes, and
-// gives its length.
-template <const std::string_view& Format, typename... Args, std::size_t... I>
+// Writes the whole text into `out`, which has room for it, and gives its
+// length.
+template <const std::string_view& Format, typename Encoding, typename... Args,
+          std::size_t... I>
 inline std::size_t put_all(char* out, const std::size_t* lengths, std::index_sequence<I...>,
                            const Args&... args) {
   char* const start = out;
-  ((out = put_step<Format, I>(out, args, lengths[I])), ...);
-  constexpr Step last = kSteps<Format>.steps[sizeof...(I)];
-  std::memcpy(out, Format.data() + last.literal_begin, last.literal_length);
-  return static_cast<std::size_t>(out + last.literal_length - start);
+  ((out = put_step<Format, Encoding, I>(out, args, lengths[I])), ...);
+  out = put_literal<Format, Encoding, sizeof...(I)>(out);
+  return static_cast<std::size_t>(out - start);
 }
 
 }  // namespace print_format_detail
@@ -234,7 +272,12 @@ inline std::size_t put_all(char* out, const std::size_t* lengths, std::index_seq
 // as snprintf does, also when it was cut.  A text that surely fits, as a
 // record's header always does, is written in place; a longer one is built
 // aside and cut.
-template <const std::string_view& Format, typename... Args>
+//
+// With an Encoding other than AsIs, the text is put in that encoding when
+// it surely fits `size` bytes as it is: into `buffer`, which holds
+// Encoding::kMostPerByte * size bytes, with no NUL, and its length given;
+// a text that might not fit gets -1, and nothing is written.
+template <const std::string_view& Format, typename Encoding = AsIs, typename... Args>
 int print_format(char* buffer, std::size_t size, const Args&... args) {
   namespace d = print_format_detail;
   static_assert(d::kSteps<Format>.well_formed, "a conversion other than %d, %ld and %s");
@@ -243,6 +286,7 @@ int print_format(char* buffer, std::size_t size, const Args&... args) {
   constexpr auto kIndices = std::make_index_sequence<sizeof...(Args)>();
   static_assert(d::arguments_fit<Format, Args...>(kIndices),
                 "an argument does not match its conversion in kind");
+  constexpr bool kAsIs = std::is_same_v<Encoding, AsIs>;
   // The texts' lengths are needed twice: for the room and for the copy.
   std::size_t lengths[sizeof...(Args) + 1] = {};
   std::size_t bound = d::fixed_room<Format>();
@@ -250,18 +294,22 @@ int print_format(char* buffer, std::size_t size, const Args&... args) {
     ((lengths[I] = d::text_length<Format, I>(args), bound += lengths[I]), ...);
   }(kIndices);
   if (bound < size) {
-    const std::size_t length = d::put_all<Format>(buffer, lengths, kIndices, args...);
-    buffer[length] = '\0';
+    const std::size_t length = d::put_all<Format, Encoding>(buffer, lengths, kIndices, args...);
+    if constexpr (kAsIs) buffer[length] = '\0';
     return static_cast<int>(length);
   }
-  std::string whole(bound + 1, '\0');
-  const std::size_t length = d::put_all<Format>(whole.data(), lengths, kIndices, args...);
-  if (size > 0) {
-    const std::size_t kept = length < size - 1 ? length : size - 1;
-    std::memcpy(buffer, whole.data(), kept);
-    buffer[kept] = '\0';
+  if constexpr (!kAsIs) {
+    return -1;
+  } else {
+    std::string whole(bound + 1, '\0');
+    const std::size_t length = d::put_all<Format, AsIs>(whole.data(), lengths, kIndices, args...);
+    if (size > 0) {
+      const std::size_t kept = length < size - 1 ? length : size - 1;
+      std::memcpy(buffer, whole.data(), kept);
+      buffer[kept] = '\0';
+    }
+    return static_cast<int>(length);
   }
-  return static_cast<int>(length);
 }
 
 }  // namespace tolvane
