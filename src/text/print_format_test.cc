@@ -113,10 +113,49 @@ TEST(PrintFormatTest, CutTextAsSnprintf) {
   }
 }
 
+std::string with_crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// An encoding that puts each LF as CR LF, as text mode sends it.
+struct CrLf {
+  static constexpr std::size_t kMostPerByte = 2;
+  static constexpr char* copy(char* out, const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (text[i] == '\n') *out++ = '\r';
+      *out++ = text[i];
+    }
+    return out;
+  }
+};
+
+// A layout as snprintf gives it, and in an encoding when the text is sure
+// to fit: then it is snprintf's whole text with CR LF for each LF, and
+// nothing is written behind it.  Gives whether the encoding wrote it.
+template <const std::string_view& Format, typename... Args>
+bool expect_layout_as_snprintf(std::size_t size, Args... args) {
+  expect_as_snprintf<Format>(size, args...);
+  std::string expected(size + 8, '\x7F');
+  const int expected_length = std::snprintf(expected.data(), size, Format.data(), args...);
+  std::string sent(2 * size + 8, '\x7F');
+  const int sent_length = print_format<Format, CrLf>(sent.data(), size, args...);
+  if (sent_length < 0) return false;
+  EXPECT_LT(expected_length, static_cast<int>(size));
+  const std::string whole = expected.substr(0, static_cast<std::size_t>(expected_length));
+  EXPECT_EQ(sent.substr(0, static_cast<std::size_t>(sent_length)), with_crlf(whole));
+  EXPECT_EQ(sent.find_first_not_of('\x7F', static_cast<std::size_t>(sent_length)),
+            std::string::npos);
+  return true;
+}
+
 // Every layout of the records, with random values of every size a record
 // can hold, and with texts of every length up to a screen line, now and
-// then with line feeds in them, into the header's buffer and now and then
-// into a smaller one.
+// then with line feeds in them.
 TEST(PrintFormatTest, LayoutsAsSnprintf) {
   std::mt19937 random(19940514);
   auto number = [&] {
@@ -133,21 +172,22 @@ TEST(PrintFormatTest, LayoutsAsSnprintf) {
     if (!t.empty() && random() % 4 == 0) t[random() % t.size()] = '\n';
     return t;
   };
+  int sent = 0;  // layouts that the encoding wrote
   for (int round = 0; round < 3000; ++round) {
     const std::string a = text(), b = text(), c = text(), d = text(), e = text();
     const long n = static_cast<long>(static_cast<std::int32_t>(random()));
     const std::size_t size = random() % 8 == 0 ? random() % 200 : 512;
     SCOPED_TRACE(round);
-    expect_as_snprintf<lit::kVirtualFormat>(size, a.c_str(), number(), b.c_str(),
+    sent += expect_layout_as_snprintf<lit::kVirtualFormat>(size, a.c_str(), number(), b.c_str(),
                        c.c_str(), d.c_str(), number(), number(), number(), number(), number(),
                        n, number(), number(), e.c_str());
-    expect_as_snprintf<lit::kMailLayout>(size, n, number(), number(), number(), number(),
+    sent += expect_layout_as_snprintf<lit::kMailLayout>(size, n, number(), number(), number(), number(),
                        number(), number(), a.c_str(), b.c_str(), c.c_str());
-    expect_as_snprintf<lit::kBoardLayout>(size, n, n, a.c_str(), b.c_str(), number(),
+    sent += expect_layout_as_snprintf<lit::kBoardLayout>(size, n, n, a.c_str(), b.c_str(), number(),
                        number(), number(), number(), number(), number(), c.c_str());
-    expect_as_snprintf<lit::kCommentLayout>(size, n, n, a.c_str(), b.c_str(), number(),
+    sent += expect_layout_as_snprintf<lit::kCommentLayout>(size, n, n, a.c_str(), b.c_str(), number(),
                        number(), number(), number(), number(), number(), c.c_str(), number());
-    expect_as_snprintf<lit::kAnnouncementFormat>(size, number(), number(), number(),
+    sent += expect_layout_as_snprintf<lit::kAnnouncementFormat>(size, number(), number(), number(),
                        number(), number(), a.c_str());
   }
 }
