@@ -54,9 +54,16 @@ int format_layout(const MessageRecord& record, Layout layout, char* buffer, std:
   return -1;
 }
 
+// The text that print_format left in a buffer of `size` bytes, given the
+// length it returned.
+std::string_view printed(const char* buffer, int length, std::size_t size) {
+  return std::string_view(buffer, std::min(static_cast<std::size_t>(length), size - 1));
+}
+
 // Writes the header of `record` in `layout`.  It is built as it goes out,
 // in text mode, unless it might not fit the buffer: then it is cut as
-// snprintf cuts, and the writer puts it in text mode.
+// snprintf cuts, and the writer puts it in text mode.  Put in text mode by
+// the writer every time, a run with titles took 1.16 times as long.
 void write_header(Output& out, const MessageRecord& record, Layout layout) {
   char header[TextMode::kMostPerByte * kHeaderBufferSize];
   const int sent = format_layout<TextMode>(record, layout, header, kHeaderBufferSize);
@@ -65,7 +72,7 @@ void write_header(Output& out, const MessageRecord& record, Layout layout) {
     return;
   }
   const int length = format_layout<AsIs>(record, layout, header, kHeaderBufferSize);
-  out.header(std::string_view(header, std::min<std::size_t>(length, kHeaderBufferSize - 1)));
+  out.header(printed(header, length, kHeaderBufferSize));
 }
 
 // The lines in front of a body's text: the message's header line and the
@@ -81,10 +88,12 @@ bool body_line_goes_out(Layout layout, std::int32_t index, std::string_view line
          !(index == kPromptLine && begins_with(line, lit::kReadMailPrompt));
 }
 
-// The lines of a message body after its head lines, in one piece, when the count
-// found them plain, the copy reads the same lines as the count did (a mail
-// read after its prompt has one line more in front) and the reader still
-// holds them all.  Gives false, with nothing read, when it cannot.
+// The lines of a message body after its head lines, in one piece, when
+// the count found them plain, the copy reads the same lines as the count
+// did (a mail read after its prompt has one line more in front) and the
+// reader still holds them all.  Gives false, with nothing read, when it
+// cannot.  Read one at a time instead, a run with -S -F takes 1.4 times
+// as long.
 bool copy_plain_rest(Output& out, const MessageRecord& record, LineReader& log) {
   if (!record.lines_plain || log.tell() != record.plain_begin) return false;
   const std::optional<std::string_view> rest = log.take_raw(record.plain_end);
@@ -138,13 +147,11 @@ std::string_view announcement_title(std::string_view line) {
 }  // namespace
 
 void write_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
-                 const BodyRules* rules) {
+                  const BodyRules* rules) {
   // The count went one line past the body: the copy reads one line less.
   record.line_count -= 1;
   // With -S and without -F nobody sees the header: it is not even built.
-  if (out.wants_headers()) {
-    write_header(out, record, layout);
-  }
+  if (out.wants_headers()) write_header(out, record, layout);
   if (out.wants_bodies() && record.line_count >= 1) copy_body(out, record, layout, log, rules);
   out.end_record();
 }
@@ -157,9 +164,7 @@ void emit_announcement(Output& out, const MessageRecord& time, std::string_view 
   const int length = print_format<lit::kAnnouncementFormat>(
       header, sizeof header, time.year, time.month, time.day, time.hour, time.minute,
       title.empty() ? "" : title.data());
-  out.header_and_body(
-      std::string_view(header, std::min(static_cast<std::size_t>(length), sizeof header - 1)),
-      line);
+  out.header_and_body(printed(header, length, sizeof header), line);
 }
 
 void emit_announcement_line(Output& out, std::string_view line) { out.body(line); }

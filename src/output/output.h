@@ -35,7 +35,7 @@ class Output {
   void header_as_sent(std::string_view bytes);
   void body(std::string_view piece);
   // A header and the first piece of its body, the console's pair before
-  // the file's, as the announcements have always gone out.
+  // the file's: an announcement goes out to each destination whole.
   void header_and_body(std::string_view header, std::string_view piece);
   // Lines of the log whose raw bytes go out as they stand, each of which
   // TextWriter::sends_as_read accepted.  With
