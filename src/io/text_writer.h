@@ -5,9 +5,9 @@
 #ifndef TOLVANE_IO_TEXT_WRITER_H_
 #define TOLVANE_IO_TEXT_WRITER_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "os/byte_sink.h"
@@ -24,14 +24,17 @@ struct TextMode {
   // Copies `length` bytes of `text` to `out`, which has room for
   // kMostPerByte bytes each, and gives the end of the copy.
   static constexpr char* copy(char* out, const char* text, std::size_t length) {
-    const char* const end = text + length;
+    using Traits = std::char_traits<char>;
     for (;;) {
-      const char* const lf = std::find(text, end, '\n');
-      out = std::copy(text, lf, out);
-      if (lf == end) return out;
+      const char* const lf = Traits::find(text, length, '\n');
+      const std::size_t before = lf == nullptr ? length : static_cast<std::size_t>(lf - text);
+      Traits::copy(out, text, before);
+      out += before;
+      if (lf == nullptr) return out;
       *out++ = '\r';
       *out++ = '\n';
-      text = lf + 1;
+      text += before + 1;
+      length -= before + 1;
     }
   }
 };

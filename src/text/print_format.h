@@ -8,7 +8,6 @@
 #ifndef TOLVANE_TEXT_PRINT_FORMAT_H_
 #define TOLVANE_TEXT_PRINT_FORMAT_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -27,7 +26,8 @@ struct AsIs {
   static constexpr std::size_t kMostPerByte = 1;
   // Copies `length` bytes of `text` to `out` and gives the end of the copy.
   static constexpr char* copy(char* out, const char* text, std::size_t length) {
-    return std::copy(text, text + length, out);
+    std::char_traits<char>::copy(out, text, length);
+    return out + length;
   }
 };
 
