@@ -147,7 +147,8 @@ class LineReader {
 // Bit i is set when block[i] is a LF, for the 64 bytes from `block`.  The
 // compiler turns the byte compares into vector compares; the bytes of
 // each word of eight are then 0 or 1, and the multiplication gathers the
-// eight 1 bits into its top byte, the first byte's lowest.
+// eight 1 bits into its top byte, the first byte's lowest (no two of its
+// partial products meet there).  This is most of the reader's own work.
 inline std::uint64_t LineReader::line_feeds_in_block(const char* block) {
   constexpr std::uint64_t kGather = 0x0102040810204080ull;
   unsigned char is_lf[kBlock];
