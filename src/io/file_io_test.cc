@@ -29,9 +29,8 @@ namespace {
 using FilesTest = testing::ScratchFilesTest;
 
 std::string read_piece(LineReader& reader) {
-  char line[82];
-  const std::size_t count = reader.read_line(line, sizeof line);
-  return std::string(line, count);
+  const std::string_view piece = reader.read_view(82);
+  return std::string(piece);
 }
 
 TEST_F(FilesTest, OpenLogReadsAndSeeksAFile) {

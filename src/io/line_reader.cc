@@ -27,15 +27,6 @@ LineReader::LineReader(ByteSource& source, std::size_t read_size,
       capacity_(history_ + kMaxLimit + read_size_),
       buffer_(std::make_unique<char[]>(capacity_ + 2 * kBlock + 2)) {}
 
-std::size_t LineReader::read_line(char* dst, std::size_t limit) {
-  if (limit == 0) return 0;
-  const std::string_view piece = read_view(limit);
-  // An empty view may have no data pointer at all.
-  if (!piece.empty()) std::memcpy(dst, piece.data(), piece.size());
-  dst[piece.size()] = '\0';
-  return piece.size();
-}
-
 // A piece ends at the first LF (a CR LF counts as its LF), after limit - 1
 // bytes, before the 0x1A or at the end of the source.  The search looks at
 // one byte more than fits, since a CR LF takes two bytes to deliver one;
@@ -147,28 +138,12 @@ bool LineReader::refill() {
 // behind the 0x1A is ever delivered, so its NULs do not matter.
 void LineReader::find_marks(std::size_t from) {
   char* const data = buffer_.get();
-#if defined(__GLIBC__)
-  // One pass finds both: strchrnul stops at the 0x1A and at every NUL, and
-  // a NUL put behind the buffered bytes, in the spare ones, ends it.
-  data[end_] = '\0';
-  for (;;) {
-    const char* stop = strchrnul(data + from, kEndOfFile);
-    const auto at = static_cast<std::size_t>(stop - data);
-    if (at >= end_ || *stop == kEndOfFile) {
-      eof_mark_ = std::min(at, end_);
-      return;
-    }
-    last_nul_ = at;
-    from = at + 1;
-  }
-#else
   const void* mark = std::memchr(data + from, kEndOfFile, end_ - from);
   eof_mark_ = mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - data) : end_;
   while (const void* nul = std::memchr(data + from, '\0', eof_mark_ - from)) {
     last_nul_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
     from = last_nul_ + 1;
   }
-#endif
 }
 
 }  // namespace tolvane

@@ -14,11 +14,6 @@
 
 #include "os/byte_source.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
-#include <emmintrin.h>
-#define TOLVANE_LINE_READER_SSE2 1
-#endif
-
 namespace tolvane {
 
 class LineReader {
@@ -35,17 +30,13 @@ class LineReader {
                       std::size_t read_size = kDefaultReadSize);
   LineReader(ByteSource& source, std::size_t read_size, std::size_t history);
 
-  // Reads the next piece as fgets(dst, limit, log) would in text mode: at
-  // most limit - 1 bytes, up to and including the line feed, then a NUL.
-  // A longer line arrives in pieces.  Returns the number of bytes stored
-  // before the NUL; 0 means the log is exhausted (or unreadable, see
-  // io_error) and dst then holds an empty string.
-  std::size_t read_line(char* dst, std::size_t limit);
-
-  // The same piece without a copy: a view into the reader's buffer, with a
-  // NUL right after its last byte (not part of the view).  It stays valid
-  // and unchanged until the next read or seek, and must not be written to.
-  // Empty when the log is exhausted.
+  // Reads the next piece as fgets(dst, limit, log) would in text mode, at
+  // most limit - 1 bytes, up to and including the line feed, but without a
+  // copy: a view into the reader's buffer, with a NUL right after its last
+  // byte (not part of the view).  A longer line arrives in pieces.  The
+  // view stays valid and unchanged until the next read or seek, and must
+  // not be written to.  Empty when the log is exhausted (or unreadable,
+  // see io_error).
   std::string_view read_view(std::size_t limit);
 
   // Passes over the lines that read_view(limit) would deliver next, one
@@ -59,22 +50,12 @@ class LineReader {
   template <typename MayStop>
   std::size_t skip_lines(std::size_t limit, MayStop may_stop);
 
-  // Passes over at most `max_lines` of the lines that read_view(limit)
-  // would deliver next, as skip_lines does, while each ends with CR LF and
-  // none can hold a NUL, and returns their raw bytes; `taken` tells how
-  // many lines they are.  Text mode delivers such a line with LF for its
-  // CR LF, and a text-mode writer sends the CR LF back: the raw bytes are
-  // what copying the lines one by one would write.
-  std::string_view take_crlf_lines(std::size_t limit, std::size_t max_lines,
-                                   std::size_t& taken);
-
   // The raw bytes from the read position up to `end`, when the buffer
   // holds them all, in front of the 0x1A, and none of them is a NUL; the
   // read position then moves to `end`.  Nothing when they are not at hand,
   // and nothing moves.  For lines already found to be whole lines that end
-  // with CR LF, each shorter than the limit they were read with: the raw
-  // bytes are what take_crlf_lines would give for them.  The view is valid
-  // until the next read or seek.
+  // with CR LF, each shorter than the limit they were read with.  The view
+  // is valid until the next read or seek.
   std::optional<std::string_view> take_raw(Position end);
 
   // The bytes of `piece`, which read_view has just returned, before its
@@ -103,6 +84,15 @@ class LineReader {
   static constexpr std::size_t kNoNul = static_cast<std::size_t>(-1);
   static constexpr std::size_t kBlock = 64;  // bytes per line-feed mask
 
+  // The eight bytes from `bytes`, the first one lowest, whatever the
+  // machine's byte order.
+  static std::uint64_t load_word(const unsigned char* bytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      word |= std::uint64_t{bytes[i]} << (8 * i);
+    }
+    return word;
+  }
   static std::uint64_t line_feeds_in_block(const char* block);
   // The first line feed that the masks hold, moving them on a block at a
   // time; block + 64, at or beyond `end`, when the bytes hold none.
@@ -154,25 +144,20 @@ class LineReader {
   char patch_saved_ = 0;      // the byte under it, for kNul
 };
 
-// Bit i is set when block[i] is a LF, for the 64 bytes from `block`.
+// Bit i is set when block[i] is a LF, for the 64 bytes from `block`.  The
+// compiler turns the byte compares into vector compares; the bytes of
+// each word of eight are then 0 or 1, and the multiplication gathers the
+// eight 1 bits into its top byte, the first byte's lowest (no two of its
+// partial products meet there).  This is most of the reader's own work.
 inline std::uint64_t LineReader::line_feeds_in_block(const char* block) {
-#if defined(TOLVANE_LINE_READER_SSE2)
-  const __m128i lf = _mm_set1_epi8('\n');
+  constexpr std::uint64_t kGather = 0x0102040810204080ull;
+  unsigned char is_lf[kBlock];
+  for (std::size_t i = 0; i < kBlock; ++i) is_lf[i] = block[i] == '\n' ? 1 : 0;
   std::uint64_t bits = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    // The mask has 16 bits: no need to cut it to them.
-    const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-    bits |= std::uint64_t{mask} << (16 * i);
+  for (std::size_t word = 0; word < kBlock / 8; ++word) {
+    bits |= ((load_word(is_lf + 8 * word) * kGather) >> 56) << (8 * word);
   }
   return bits;
-#else
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < kBlock; ++i) {
-    bits |= std::uint64_t{block[i] == '\n'} << i;
-  }
-  return bits;
-#endif
 }
 
 inline void LineReader::start_line_feed_masks() {
@@ -260,25 +245,6 @@ std::size_t LineReader::skip_lines(std::size_t limit, MayStop may_stop) {
   lf_block_ = block;
   begin_ = start;
   return passed;
-}
-
-// skip_lines, stopping at the first line without CR LF and after
-// max_lines.
-inline std::string_view LineReader::take_crlf_lines(std::size_t limit, std::size_t max_lines,
-                                                    std::size_t& taken) {
-  taken = 0;
-  restore();
-  // A NUL ahead in the buffer ends a line's text early: such lines take
-  // the usual way, which finds it.
-  if (last_nul_ != kNoNul && last_nul_ >= begin_) return {};
-  const std::size_t first = begin_;
-  std::size_t lines = 0;
-  taken = skip_lines(limit, [&lines, max_lines](std::string_view raw) {
-    if (lines == max_lines || raw.size() < 2 || raw[raw.size() - 2] != '\r') return true;
-    ++lines;
-    return false;
-  });
-  return std::string_view(buffer_.get() + first, begin_ - first);
 }
 
 inline std::optional<std::string_view> LineReader::take_raw(Position end) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/log_lines.h"
 #include "os/byte_source.h"
 #include "io/memory_source.h"
 
@@ -34,50 +35,34 @@ void PrintTo(const Piece& piece, std::ostream* os) {
       << "}";
 }
 
-// The two ways to read a piece: copied into the caller's buffer, or as a
-// view into the reader's.  Both must deliver the same bytes.
-enum class Api { kCopy, kView };
-const Api kApis[] = {Api::kCopy, Api::kView};
-
-const char* name_of(Api api) { return api == Api::kCopy ? "copy" : "view"; }
-
-std::string read_piece(LineReader& reader, std::size_t limit,
-                       Api api = Api::kCopy) {
-  if (api == Api::kView) {
-    const std::string_view view = reader.read_view(limit);
-    EXPECT_LT(view.size(), std::max<std::size_t>(limit, 1));
-    // A view is NUL-terminated where it ends, like a copied line.
-    if (!view.empty()) {
-      EXPECT_EQ(view.data()[view.size()], '\0');
-    }
-    return std::string(view);
+// A piece as a view into the reader's buffer, checked for the NUL behind
+// it.
+std::string read_piece(LineReader& reader, std::size_t limit) {
+  const std::string_view view = reader.read_view(limit);
+  EXPECT_LT(view.size(), std::max<std::size_t>(limit, 1));
+  // A view is NUL-terminated where it ends, like a copied line.
+  if (!view.empty()) {
+    EXPECT_EQ(view.data()[view.size()], '\0');
   }
-  std::vector<char> dst(limit + 1, '#');
-  const std::size_t count = reader.read_line(dst.data(), limit);
-  EXPECT_LT(count, std::max<std::size_t>(limit, 1));
-  if (limit > 0) {
-    EXPECT_EQ(dst[count], '\0');
-  }
-  return std::string(dst.data(), count);
+  return std::string(view);
 }
 
 // Every piece of the log in order, with the position it was read from.
-std::vector<Piece> read_all(LineReader& reader, std::size_t limit,
-                            Api api = Api::kCopy) {
+std::vector<Piece> read_all(LineReader& reader, std::size_t limit) {
   std::vector<Piece> pieces;
   for (;;) {
     const Position at = reader.tell();
-    std::string text = read_piece(reader, limit, api);
+    std::string text = read_piece(reader, limit);
     if (text.empty()) return pieces;
     pieces.push_back({at, std::move(text)});
   }
 }
 
 std::vector<Piece> read_all(std::string_view log, std::size_t limit,
-                            std::size_t buffer_size, Api api = Api::kCopy) {
+                            std::size_t buffer_size) {
   MemorySource source(log);
   LineReader reader(source, buffer_size);
-  return read_all(reader, limit, api);
+  return read_all(reader, limit);
 }
 
 // Counts the calls that reach the source, to show which reads and seeks
@@ -170,11 +155,8 @@ std::vector<ReadCase> read_cases() {
 TEST(LineReaderTest, DeliversLinesAsDosTextMode) {
   for (const ReadCase& c : read_cases()) {
     for (std::size_t buffer_size : kBufferSizes) {
-      for (Api api : kApis) {
-        SCOPED_TRACE(::testing::Message() << c.name << ", buffer " << buffer_size
-                                          << ", " << name_of(api));
-        EXPECT_EQ(read_all(c.log, c.limit, buffer_size, api), c.expected);
-      }
+      SCOPED_TRACE(::testing::Message() << c.name << ", buffer " << buffer_size);
+      EXPECT_EQ(read_all(c.log, c.limit, buffer_size), c.expected);
     }
   }
 }
@@ -182,18 +164,14 @@ TEST(LineReaderTest, DeliversLinesAsDosTextMode) {
 TEST(LineReaderTest, SeekingToATellReplaysThatLine) {
   for (const ReadCase& c : read_cases()) {
     for (std::size_t buffer_size : kBufferSizes) {
-      for (Api api : kApis) {
-        SCOPED_TRACE(::testing::Message() << c.name << ", buffer " << buffer_size
-                                          << ", " << name_of(api));
-        MemorySource source(c.log);
-        LineReader reader(source, buffer_size);
-        // Backwards, so that every seek goes to an earlier position.
-        for (auto piece = c.expected.rbegin(); piece != c.expected.rend();
-             ++piece) {
-          ASSERT_TRUE(reader.seek(piece->at));
-          EXPECT_EQ(reader.tell(), piece->at);
-          EXPECT_EQ(read_piece(reader, c.limit, api), piece->text);
-        }
+      SCOPED_TRACE(::testing::Message() << c.name << ", buffer " << buffer_size);
+      MemorySource source(c.log);
+      LineReader reader(source, buffer_size);
+      // Backwards, so that every seek goes to an earlier position.
+      for (auto piece = c.expected.rbegin(); piece != c.expected.rend(); ++piece) {
+        ASSERT_TRUE(reader.seek(piece->at));
+        EXPECT_EQ(reader.tell(), piece->at);
+        EXPECT_EQ(read_piece(reader, c.limit), piece->text);
       }
     }
   }
@@ -309,7 +287,12 @@ void check_against_model(std::mt19937& random, std::string_view log,
   auto read_and_check = [&](const Piece& piece) {
     ASSERT_EQ(reader.tell(), piece.at);
     if (random() % 2 == 0) {
-      ASSERT_EQ(read_piece(reader, limit, Api::kCopy), piece.text);
+      // Copied, as far as its text goes.
+      std::vector<char> line(limit + 1, '#');
+      const std::optional<std::string_view> text = read_line(reader, line.data(), limit);
+      ASSERT_TRUE(text);
+      ASSERT_EQ(std::string(*text), text_before_nul(piece.text));
+      ASSERT_EQ(text->data()[text->size()], '\0');
     } else {
       const std::string_view view = reader.read_view(limit);
       ASSERT_EQ(std::string(view), piece.text);
@@ -335,24 +318,6 @@ void check_against_model(std::mt19937& random, std::string_view log,
       return false;
     });
     ASSERT_EQ(passed, k - first);
-  };
-  // Or taken as one run of raw bytes: the run is what writing the pieces
-  // with CR LF for their LF gives, and none of them holds a NUL.
-  auto take_and_check = [&](std::size_t& k) {
-    const std::size_t max_lines = random() % 5;
-    std::size_t taken = 0;
-    const std::string_view run = reader.take_crlf_lines(limit, max_lines, taken);
-    ASSERT_LE(taken, max_lines);
-    ASSERT_LE(k + taken, expected.size());
-    std::string written;
-    for (std::size_t n = 0; n < taken; ++n) {
-      const std::string& text = expected[k + n].text;
-      ASSERT_EQ(text.find('\0'), std::string::npos);
-      ASSERT_EQ(text.back(), '\n');
-      written += text.substr(0, text.size() - 1) + "\r\n";
-    }
-    ASSERT_EQ(std::string(run), written);
-    k += taken;
   };
   // Or taken up to the start of a later piece, when every piece in front
   // of it is a whole CR LF line: either all of their raw bytes come, and
@@ -381,10 +346,8 @@ void check_against_model(std::mt19937& random, std::string_view log,
   };
   for (std::size_t k = 0; k < expected.size();) {
     const auto way = random() % 10;
-    if (way < 2) {
+    if (way < 3) {
       skip_and_check(k);
-    } else if (way < 4) {
-      take_and_check(k);
     } else if (way < 6) {
       take_raw_and_check(k);
     }
@@ -420,7 +383,7 @@ TEST(LineReaderTest, MatchesByteByByteModelOnRandomLogs) {
                  << ::testing::PrintToString(log) << ", limit " << limit
                  << ", buffer " << buffer_size << ", history " << history);
     const std::vector<Piece> expected = model_pieces(log, limit);
-    for (Api api : kApis) ASSERT_EQ(read_all(log, limit, buffer_size, api), expected);
+    ASSERT_EQ(read_all(log, limit, buffer_size), expected);
     check_against_model(random, log, limit, expected, buffer_size, history);
   }
 }
@@ -452,7 +415,7 @@ TEST(LineReaderTest, MatchesByteByByteModelOnLongLines) {
                                       << ", buffer " << buffer_size << ", history "
                                       << history);
     const std::vector<Piece> expected = model_pieces(log, limit);
-    for (Api api : kApis) ASSERT_EQ(read_all(log, limit, buffer_size, api), expected);
+    ASSERT_EQ(read_all(log, limit, buffer_size), expected);
     check_against_model(random, log, limit, expected, buffer_size, history);
   }
 }
@@ -546,11 +509,11 @@ TEST(LineReaderTest, HistoryServesSeeksBackAcrossRefills) {
       {"far beyond", 32, 20, 1},
   };
   for (const Case& c : cases) {
-    for (Api api : kApis) {
-      SCOPED_TRACE(::testing::Message() << c.name << ", " << name_of(api));
+    {
+      SCOPED_TRACE(c.name);
       CountingSource source(log);
       LineReader reader(source, /*read_size=*/16, c.history);
-      for (int i = 0; i < 60; ++i) read_piece(reader, kScanLimit, api);
+      for (int i = 0; i < 60; ++i) read_piece(reader, kScanLimit);
       const int reads = source.reads;
       ASSERT_TRUE(reader.seek(starts[60 - c.lines_back]));
       EXPECT_EQ(source.seeks, c.seeks);
@@ -560,7 +523,7 @@ TEST(LineReaderTest, HistoryServesSeeksBackAcrossRefills) {
       // The lines come again as they were, and on to the end with no
       // further seek.
       for (int i = 60 - c.lines_back; i < 100; ++i) {
-        EXPECT_EQ(read_piece(reader, kScanLimit, api), log.substr(starts[i], 8) + "\n");
+        EXPECT_EQ(read_piece(reader, kScanLimit), log.substr(starts[i], 8) + "\n");
       }
       EXPECT_EQ(source.seeks, c.seeks);
     }
@@ -590,13 +553,11 @@ TEST(LineReaderTest, TextOfAViewEndsAtItsFirstNul) {
 TEST(LineReaderTest, LimitsAboveTheLargestAreCut) {
   const std::string line(1500, 'x');
   const std::string log = line + "\r\n";
-  for (Api api : kApis) {
-    MemorySource source(log);
-    LineReader reader(source);
-    EXPECT_EQ(read_piece(reader, 4000, api), line.substr(0, LineReader::kMaxLimit - 1));
-    EXPECT_EQ(read_piece(reader, 4000, api), line.substr(LineReader::kMaxLimit - 1) + "\n");
-    EXPECT_EQ(read_piece(reader, 4000, api), "");
-  }
+  MemorySource source(log);
+  LineReader reader(source);
+  EXPECT_EQ(read_piece(reader, 4000), line.substr(0, LineReader::kMaxLimit - 1));
+  EXPECT_EQ(read_piece(reader, 4000), line.substr(LineReader::kMaxLimit - 1) + "\n");
+  EXPECT_EQ(read_piece(reader, 4000), "");
 }
 
 TEST(LineReaderTest, ReadsTheSourceInWholeBuffers) {

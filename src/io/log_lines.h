@@ -14,36 +14,42 @@
 
 namespace tolvane {
 
-// The text of a piece that `log` delivered: it ends at the piece's first
-// NUL byte, though the whole piece is consumed.  Nothing at the end of the
-// log; a log that cannot be read is no end of the log, and throws.
-inline std::optional<std::string_view> line_text(const LineReader& log,
-                                                 std::string_view piece) {
+namespace log_lines_detail {
+
+// The text of a piece that `log` has just delivered (see
+// LineReader::text_of); nothing at the end of the log.  A log that cannot
+// be read is no end of the log, and throws.
+inline std::optional<std::string_view> text_or_end(const LineReader& log,
+                                                   std::string_view piece) {
   if (piece.empty()) {
     if (log.io_error()) throw IoError{IoFailure::kLogRead};
     return std::nullopt;
   }
-  const void* nul = std::memchr(piece.data(), '\0', piece.size());
-  if (nul == nullptr) return piece;
-  return piece.substr(0, static_cast<const char*>(nul) - piece.data());
+  return log.text_of(piece);
 }
 
-// Reads one line of at most limit - 1 bytes into `buffer`, NUL-terminated
-// where its text ends.  For readers that change the line or keep it.
-inline std::optional<std::string_view> read_line(LineReader& log, char* buffer,
-                                                 std::size_t limit) {
-  const std::size_t n = log.read_line(buffer, limit);
-  return line_text(log, std::string_view(buffer, n));
-}
+}  // namespace log_lines_detail
 
 // Reads one line of at most limit - 1 bytes without copying it: the text
 // stays in the reader's buffer, NUL-terminated where it ends, until the
-// next read or seek, and must not be written to.
-inline std::optional<std::string_view> read_line_view(LineReader& log,
-                                                      std::size_t limit) {
+// next read or seek, and must not be written to.  It ends at the piece's
+// first NUL byte, though the whole piece is consumed.
+inline std::optional<std::string_view> read_line_view(LineReader& log, std::size_t limit) {
+  return log_lines_detail::text_or_end(log, log.read_view(limit));
+}
+
+// The same line copied into `buffer` (limit bytes), the whole piece and a
+// NUL behind it, for readers that change the line or keep it: the text is
+// NUL-terminated where it ends.
+inline std::optional<std::string_view> read_line(LineReader& log, char* buffer,
+                                                 std::size_t limit) {
   const std::string_view piece = log.read_view(limit);
-  if (piece.empty()) return line_text(log, piece);
-  return log.text_of(piece);
+  // An empty view may have no data pointer at all.
+  if (!piece.empty()) std::memcpy(buffer, piece.data(), piece.size());
+  if (limit > 0) buffer[piece.size()] = '\0';
+  const std::optional<std::string_view> text = log_lines_detail::text_or_end(log, piece);
+  if (!text) return text;
+  return std::string_view(buffer, text->size());
 }
 
 // Moves the log's read position back to a line that was read before.

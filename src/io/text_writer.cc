@@ -6,49 +6,32 @@
 
 namespace tolvane {
 
-namespace {
-
-// The piece up to its first NUL: output pieces are C strings.
-std::string_view up_to_nul(std::string_view piece) {
-  const std::size_t nul = piece.find('\0');
-  return nul == std::string_view::npos ? piece : piece.substr(0, nul);
-}
-
-constexpr char kCrLf[] = {'\r', '\n'};
-
-}  // namespace
-
 TextWriter::TextWriter(ByteSink& sink, std::size_t capacity)
     : sink_(sink), capacity_(std::max<std::size_t>(capacity, 2)),
       buffer_(new char[capacity_]) {}
 
 bool TextWriter::write(std::string_view piece) {
-  std::string_view text = up_to_nul(piece);
-  // Text mode: every LF goes out as CR LF, whatever stands before it.
-  for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;
-       text.remove_prefix(lf + 1)) {
-    if (!append(text.data(), lf) || !append(kCrLf, 2)) return false;
-  }
-  return append(text.data(), text.size());
-}
-
-bool TextWriter::write_line(std::string_view line) {
-  assert(line.find('\0') == std::string_view::npos);
-  assert(line.find('\n') == std::string_view::npos || line.find('\n') == line.size() - 1);
-  if (line.empty()) return true;
-  const bool ends_line = line.back() == '\n';
-  const std::size_t text = line.size() - (ends_line ? 1 : 0);
-  // The common case, a line that fits, is one copy.
-  if (capacity_ - used_ >= text + 2) {
-    std::memcpy(buffer_.get() + used_, line.data(), text);
-    used_ += text;
-    if (ends_line) {
-      buffer_[used_++] = '\r';
-      buffer_[used_++] = '\n';
+  const std::size_t nul = piece.find('\0');
+  const char* in = piece.data();
+  const char* const end = in + (nul == std::string_view::npos ? piece.size() : nul);
+  while (in < end) {
+    if (capacity_ - used_ < TextMode::kMostPerByte) {
+      // One byte at a time while the buffer fills up.
+      char bytes[TextMode::kMostPerByte];
+      if (!append(bytes, static_cast<std::size_t>(TextMode::copy(bytes, in, 1) - bytes))) {
+        return false;
+      }
+      ++in;
+      continue;
     }
-    return true;
+    // As many bytes as surely fit are put in at once.
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - in),
+                                                (capacity_ - used_) / TextMode::kMostPerByte);
+    char* const out = buffer_.get() + used_;
+    used_ += static_cast<std::size_t>(TextMode::copy(out, in, n) - out);
+    in += n;
   }
-  return append(line.data(), text) && (!ends_line || append(kCrLf, 2));
+  return true;
 }
 
 bool TextWriter::end_record() {

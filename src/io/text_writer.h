@@ -7,11 +7,37 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "os/byte_sink.h"
 
 namespace tolvane {
+
+// Text mode, the rule by which every text goes out: each LF as CR LF,
+// whatever stands before it.  TextWriter::write puts texts by it, and so
+// does print_format for headers built ready to send.
+struct TextMode {
+  // The most bytes that one byte of text takes: a LF takes two.
+  static constexpr std::size_t kMostPerByte = 2;
+
+  // Copies `length` bytes of `text` to `out`, which has room for
+  // kMostPerByte bytes each, and gives the end of the copy.
+  static constexpr char* copy(char* out, const char* text, std::size_t length) {
+    using Traits = std::char_traits<char>;
+    for (;;) {
+      const char* const lf = Traits::find(text, length, '\n');
+      const std::size_t before = lf == nullptr ? length : static_cast<std::size_t>(lf - text);
+      Traits::copy(out, text, before);
+      out += before;
+      if (lf == nullptr) return out;
+      *out++ = '\r';
+      *out++ = '\n';
+      text += before + 1;
+      length -= before + 1;
+    }
+  }
+};
 
 class TextWriter {
  public:
@@ -26,19 +52,26 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Adds `piece` up to its first NUL byte, if it holds one, to the record
-  // being collected.  When the buffer is full, the whole records in front
+  // being collected, in text mode (see TextMode).  When the buffer is full, the whole records in front
   // of it are written first; a record that fills the buffer alone is
   // written in parts, between a hold and a release of the sink.  Returns
   // false when a write failed or was short.
   bool write(std::string_view piece);
 
-  // The same for a piece known to hold no NUL and no LF except, perhaps,
-  // as its last byte, such as a line the log reader delivered: nothing in
-  // it needs to be looked for.
-  bool write_line(std::string_view line);
-
-  // Bytes that are already as they go out, line ends included.
+  // Bytes that are already as they go out, line ends included: lines of
+  // the log that sends_as_read accepted, or a header that print_format
+  // built in TextMode.
   bool write_raw(std::string_view bytes) { return append(bytes.data(), bytes.size()); }
+
+  // Whether the raw bytes of one whole line of a text-mode log, its line
+  // end included, are what write() sends for the text that reading it in
+  // text mode gives: so when the line ends with CR LF, which the reading
+  // gives as LF and write() turns back into CR LF.  (A NUL in the line
+  // would end its text early: the reader vouches for there being none.)
+  static bool sends_as_read(std::string_view raw_line) {
+    return raw_line.size() >= 2 && raw_line[raw_line.size() - 2] == '\r' &&
+           raw_line.back() == '\n';
+  }
 
   // The pieces since the last end of a record form a whole record.  A
   // record written in parts has its last part written now; with

@@ -54,24 +54,44 @@ TEST(TextWriterTest, WritesEachPieceOnceWithCrLf) {
   }
 }
 
-// A line of the log goes out as the general write would send it, in a
-// roomy buffer and in one that it fills exactly or overflows.
+// A line goes out the same in a roomy buffer and in one that it fills
+// exactly or overflows.
 TEST(TextWriterTest, LineGoesOutAsAPiece) {
   const std::string lines[] = {"abc\n", "abc", "\n", "", "a\rb\n", "a\r", "\x95\x5C\n",
                                std::string(500, 'x') + "\n"};
-  for (std::size_t capacity : {TextWriter::kDefaultCapacity, std::size_t{4}, std::size_t{5}}) {
+  for (std::size_t capacity : {std::size_t{4}, std::size_t{5}}) {
     for (const std::string& line : lines) {
       SCOPED_TRACE(::testing::PrintToString(line) + " in " + std::to_string(capacity));
-      RecordingSink by_piece;
-      RecordingSink by_line;
-      TextWriter piece_writer(by_piece, capacity);
-      TextWriter line_writer(by_line, capacity);
-      EXPECT_TRUE(piece_writer.write(line));
-      EXPECT_TRUE(line_writer.write_line(line));
-      EXPECT_TRUE(piece_writer.end_record() && piece_writer.flush());
-      EXPECT_TRUE(line_writer.end_record() && line_writer.flush());
-      EXPECT_EQ(by_line.writes, by_piece.writes);
+      RecordingSink roomy;
+      RecordingSink small;
+      TextWriter roomy_writer(roomy);
+      TextWriter small_writer(small, capacity);
+      EXPECT_TRUE(roomy_writer.write(line));
+      EXPECT_TRUE(small_writer.write(line));
+      EXPECT_TRUE(roomy_writer.end_record() && roomy_writer.flush());
+      EXPECT_TRUE(small_writer.end_record() && small_writer.flush());
+      auto joined = [](const RecordingSink& sink) {
+        std::string bytes;
+        for (const std::string& part : sink.writes) bytes += part;
+        return bytes;
+      };
+      EXPECT_LE(roomy.writes.size(), 1u);
+      EXPECT_EQ(joined(small), joined(roomy));
     }
+  }
+}
+
+// A line's raw bytes go out as they stand only when they end with CR LF.
+TEST(TextWriterTest, SendsAsReadOnlyLinesEndingWithCrLf) {
+  const struct {
+    std::string_view raw;
+    bool as_read;
+  } cases[] = {
+      {"abc\r\n", true}, {"\r\n", true}, {"a\r\r\n", true}, {"abc\n", false},
+      {"\n", false},     {"abc\r", false}, {"", false},       {"abc", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextWriter::sends_as_read(c.raw), c.as_read) << ::testing::PrintToString(c.raw);
   }
 }
 

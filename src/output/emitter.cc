@@ -1,9 +1,11 @@
 #include "output/emitter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
 #include "io/log_lines.h"
+#include "io/text_writer.h"
 #include "output/record_texts.h"
 #include "text/line_text.h"
 #include "text/print_format.h"
@@ -11,110 +13,104 @@
 namespace tolvane {
 namespace {
 
-// Prints a layout as snprintf would, or with kCrLf as it goes out, with
-// CR LF for its LFs (-1 when that does not fit).
-template <bool kCrLf, const std::string_view& Format>
-int print(char* buffer, std::size_t size, std::initializer_list<PrintArg> args) {
-  if constexpr (kCrLf) {
-    return print_format_crlf<Format>(buffer, size, args);
-  } else {
-    return print_format<Format>(buffer, size, args);
-  }
-}
-
-// Layouts of one piece of the header; each value is taken as printf takes
-// it, the 16-bit fields widened to int.
-template <bool kCrLf>
+// Layouts of one piece of the header, put by Encoding (see print_format);
+// each value is taken as printf takes it, the 16-bit fields widened to int.
+template <typename Encoding>
 int format_virtual(const MessageRecord& r, char* buffer, std::size_t size) {
-  return print<kCrLf, lit::kVirtualFormat>(
-      buffer, size,
-      {r.kind, r.corner_number, r.corner_name, r.sender, r.extra, r.year, r.month, r.day, r.hour,
-       r.minute, static_cast<long>(r.message_number), r.reply_to, static_cast<int>(r.line_count),
-       r.title});
+  return print_format<lit::kVirtualFormat, Encoding>(
+      buffer, size, r.kind, r.corner_number, r.corner_name, r.sender, r.extra, r.year, r.month,
+      r.day, r.hour, r.minute, static_cast<long>(r.message_number), r.reply_to,
+      static_cast<int>(r.line_count), r.title);
 }
 
-template <bool kCrLf>
+template <typename Encoding>
 int format_mail(const MessageRecord& r, char* buffer, std::size_t size) {
-  return print<kCrLf, lit::kMailLayout>(
-      buffer, size,
-      {static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour, r.minute, r.second,
-       r.sender, r.user_id, r.title});
+  return print_format<lit::kMailLayout, Encoding>(
+      buffer, size, static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour,
+      r.minute, r.second, r.sender, r.user_id, r.title);
 }
 
-template <bool kCrLf>
+template <typename Encoding>
 int format_board(const MessageRecord& r, char* buffer, std::size_t size) {
   const long number = r.message_number;
+  const int lines = static_cast<int>(r.line_count);
   if (r.reply_to == 0) {
-    return print<kCrLf, lit::kBoardLayout>(
-        buffer, size,
-        {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour, r.minute,
-         static_cast<int>(r.line_count), r.title});
+    return print_format<lit::kBoardLayout, Encoding>(buffer, size, number, number,
+                                                     r.corner_name, r.sender, r.year, r.month,
+                                                     r.day, r.hour, r.minute, lines, r.title);
   }
-  return print<kCrLf, lit::kCommentLayout>(
-      buffer, size,
-      {number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour, r.minute,
-       static_cast<int>(r.line_count), r.title, r.reply_to});
+  return print_format<lit::kCommentLayout, Encoding>(
+      buffer, size, number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour,
+      r.minute, lines, r.title, r.reply_to);
 }
 
-template <bool kCrLf>
+template <typename Encoding>
 int format_layout(const MessageRecord& record, Layout layout, char* buffer, std::size_t size) {
   switch (layout) {
-    case Layout::kVirtual: return format_virtual<kCrLf>(record, buffer, size);
-    case Layout::kMail: return format_mail<kCrLf>(record, buffer, size);
-    case Layout::kBoard: return format_board<kCrLf>(record, buffer, size);
+    case Layout::kVirtual: return format_virtual<Encoding>(record, buffer, size);
+    case Layout::kMail: return format_mail<Encoding>(record, buffer, size);
+    case Layout::kBoard: return format_board<Encoding>(record, buffer, size);
   }
   return -1;
 }
 
-// The whole body of a message in one piece, where it can be: lines 0 and
-// 1 as plain CR LF lines (written in the virtual format, unless line 1 is
-// the read-mail prompt), then the lines that the count found plain, when
-// the copy reads the same lines as the count did (a mail read after its
-// prompt has one line more in front) and the reader still holds them all.
-// Gives false, with the read position where it was, when it cannot.
-bool copy_plain_body(Output& out, const MessageRecord& record, Layout layout, LineReader& log) {
-  if (!record.lines_plain || record.line_count < 2) return false;
-  const Position start = log.tell();
-  std::size_t taken = 0;
-  const std::string_view head = log.take_crlf_lines(kLongReadSize, 2, taken);
-  if (taken == 2 && log.tell() == record.plain_begin &&
-      !begins_with(head.substr(head.find('\n') + 1), lit::kReadMailPrompt)) {
-    if (const std::optional<std::string_view> rest = log.take_raw(record.plain_end)) {
-      if (layout == Layout::kVirtual) out.body_lines(head);
-      out.body_lines(*rest);
-      return true;
-    }
-  }
-  seek_log(log, start);
-  return false;
+// The text that print_format left in a buffer of `size` bytes, given the
+// length it returned.
+std::string_view printed(const char* buffer, int length, std::size_t size) {
+  return std::string_view(buffer, std::min(static_cast<std::size_t>(length), size - 1));
 }
 
-// The lines of the body, from body_position on: lines 0 and 1 (the
-// message's header line and the line after it) only in the virtual
-// format, and a line 1 that is the read-mail prompt never.
+// Writes the header of `record` in `layout`.  It is built as it goes out,
+// in text mode, unless it might not fit the buffer: then it is cut as
+// snprintf cuts, and the writer puts it in text mode.  Put in text mode by
+// the writer every time, a run with titles took 1.16 times as long.
+void write_header(Output& out, const MessageRecord& record, Layout layout) {
+  char header[TextMode::kMostPerByte * kHeaderBufferSize];
+  const int sent = format_layout<TextMode>(record, layout, header, kHeaderBufferSize);
+  if (sent >= 0) {
+    out.header_as_sent(std::string_view(header, static_cast<std::size_t>(sent)));
+    return;
+  }
+  const int length = format_layout<AsIs>(record, layout, header, kHeaderBufferSize);
+  out.header(printed(header, length, kHeaderBufferSize));
+}
+
+// The lines in front of a body's text: the message's header line and the
+// line after it.
+constexpr std::int32_t kHeadLines = 2;
+constexpr std::int32_t kPromptLine = 1;
+
+// Line `index` (from 0) of a body goes out: the head lines only in the
+// virtual format, and a line 1 that is the read-mail prompt never.
+bool body_line_goes_out(Layout layout, std::int32_t index, std::string_view line) {
+  if (index >= kHeadLines) return true;
+  return layout == Layout::kVirtual &&
+         !(index == kPromptLine && begins_with(line, lit::kReadMailPrompt));
+}
+
+// The lines of a message body after its head lines, in one piece, when
+// the count found them plain, the copy reads the same lines as the count
+// did (a mail read after its prompt has one line more in front) and the
+// reader still holds them all.  Gives false, with nothing read, when it
+// cannot.  Read one at a time instead, a run with -S -F takes 1.4 times
+// as long.
+bool copy_plain_rest(Output& out, const MessageRecord& record, LineReader& log) {
+  if (!record.lines_plain || log.tell() != record.plain_begin) return false;
+  const std::optional<std::string_view> rest = log.take_raw(record.plain_end);
+  if (!rest) return false;
+  out.body_lines(*rest);
+  return true;
+}
+
+// The lines of the body, from body_position on, each written or dropped by
+// body_line_goes_out and, for a screen with rules of its own, by them.
 void copy_body(Output& out, const MessageRecord& record, Layout layout, LineReader& log,
                const BodyRules* rules) {
   // A line that opens a block goes out behind a line feed, in one piece.
   char block[kLongReadSize + 1];
   seek_log(log, record.body_position);
-  if (rules == nullptr && copy_plain_body(out, record, layout, log)) return;
   for (std::int32_t i = 0; i < record.line_count; ++i) {
-    // A message's plain CR LF lines go out as their raw bytes: lines 0 and
-    // 1 one at a time, to be dropped or written by the rules below (the
-    // prompt has no line end, so its test sees the same bytes), the lines
-    // from 2 on, all written, in one run.
-    if (rules == nullptr) {
-      std::size_t taken = 0;
-      const std::size_t most = i < 2 ? 1 : static_cast<std::size_t>(record.line_count - i);
-      const std::string_view run = log.take_crlf_lines(kLongReadSize, most, taken);
-      if (taken > 0) {
-        const bool dropped = i < 2 && (layout != Layout::kVirtual ||
-                                       (i == 1 && begins_with(run, lit::kReadMailPrompt)));
-        if (!dropped) out.body_lines(run);
-        i += static_cast<std::int32_t>(taken) - 1;
-        continue;
-      }
-    }
+    if (i == kHeadLines && rules == nullptr && copy_plain_rest(out, record, log)) return;
     // Lines are written straight from the reader's buffer.
     std::optional<std::string_view> line = read_line_view(log, kLongReadSize);
     // The capture read these lines before, so only a log that changed
@@ -131,46 +127,31 @@ void copy_body(Output& out, const MessageRecord& record, Layout layout, LineRead
         text = std::string_view(block, text.size() + 1);
       }
     }
-    if (layout != Layout::kVirtual && i < 2) continue;
-    if (i == 1 && begins_with(text, lit::kReadMailPrompt)) continue;
-    // A line as the reader gave it ends at its only LF, if it has one.
-    if (opens_block) {
-      out.body(text);
-    } else {
-      out.body_line(text);
-    }
+    if (body_line_goes_out(layout, i, text)) out.body(text);
   }
 }
 
-// The title starts after the gap behind the date or notice number.
+// An announcement's title starts after the gap behind its date or notice
+// mark: at column 6, or at 7 when column 6 holds a space or the second
+// byte of a full-width space (0x81 0x40) that begins at column 5.
+constexpr std::size_t kAnnouncementTitleColumn = 6;
+constexpr int kFullWidthSpaceSecondByte = 0x40;
+
 std::string_view announcement_title(std::string_view line) {
-  int c = byte_at(line, 6);
-  std::size_t column = (c == 0x20 || c == 0x40) ? 7 : 6;
+  const int c = byte_at(line, kAnnouncementTitleColumn);
+  const std::size_t column = kAnnouncementTitleColumn +
+                             ((c == ' ' || c == kFullWidthSpaceSecondByte) ? 1 : 0);
   return column < line.size() ? line.substr(column) : std::string_view();
 }
 
 }  // namespace
 
-void format_header(const MessageRecord& record, Layout layout, char* buffer, std::size_t size) {
-  format_layout<false>(record, layout, buffer, size);
-}
-
-void emit_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
-                 const BodyRules* rules) {
+void write_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
+                  const BodyRules* rules) {
+  // The count went one line past the body: the copy reads one line less.
   record.line_count -= 1;
   // With -S and without -F nobody sees the header: it is not even built.
-  if (out.wants_headers()) {
-    // Built as it goes out, with CR LF, unless it would not fit: then it
-    // is cut where it always was, and its line ends are put in later.
-    char header[2 * kHeaderBufferSize];
-    const int length = format_layout<true>(record, layout, header, kHeaderBufferSize);
-    if (length >= 0) {
-      out.header_as_sent(std::string_view(header, static_cast<std::size_t>(length)));
-    } else {
-      format_header(record, layout, header, kHeaderBufferSize);
-      out.header(header);
-    }
-  }
+  if (out.wants_headers()) write_header(out, record, layout);
   if (out.wants_bodies() && record.line_count >= 1) copy_body(out, record, layout, log, rules);
   out.end_record();
 }
@@ -180,10 +161,10 @@ void emit_announcement(Output& out, const MessageRecord& time, std::string_view 
   // The title runs to the end of the line's text, which is NUL-terminated.
   const std::string_view title = announcement_title(line);
   char header[kHeaderBufferSize];
-  print_format<lit::kAnnouncementFormat>(
-      header, sizeof header,
-      {time.year, time.month, time.day, time.hour, time.minute, title.empty() ? "" : title.data()});
-  out.header_and_body(header, line);
+  const int length = print_format<lit::kAnnouncementFormat>(
+      header, sizeof header, time.year, time.month, time.day, time.hour, time.minute,
+      title.empty() ? "" : title.data());
+  out.header_and_body(printed(header, length, sizeof header), line);
 }
 
 void emit_announcement_line(Output& out, std::string_view line) { out.body(line); }

@@ -13,7 +13,7 @@
 namespace tolvane {
 
 // Room for the longest header: every text in it comes from an 81-byte line
-// or an 80-byte corner name.
+// or an 80-byte corner name.  A longer one would be cut as snprintf cuts.
 inline constexpr std::size_t kHeaderBufferSize = 512;
 
 // The layout of a record's header: the virtual format (-V), or the PC-VAN
@@ -30,15 +30,12 @@ struct BodyRules {
   bool (*opens_block)(std::string_view line);
 };
 
-// Builds the header of `record` in `layout` into `buffer`.
-void format_header(const MessageRecord& record, Layout layout, char* buffer, std::size_t size);
-
 // Takes one off record.line_count, writes the header, then copies the body
 // when `out` wants bodies: it re-reads line_count lines of `log` from
 // body_position and leaves the read position after the last one.  Without
 // bodies, or when no line is to be re-read, the read position stays where
 // it was.  The record is whole in `out` afterwards.
-void emit_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
+void write_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
                  const BodyRules* rules);
 
 // An announcement of a login: its "@@@News" header, from the date and time

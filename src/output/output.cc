@@ -38,11 +38,6 @@ void Output::body(std::string_view piece) {
   to_file<&TextWriter::write>(piece);
 }
 
-void Output::body_line(std::string_view line) {
-  if (bodies_to_console_) to_console<&TextWriter::write_line>(line);
-  to_file<&TextWriter::write_line>(line);
-}
-
 void Output::header_and_body(std::string_view header, std::string_view piece) {
   if (headers_to_console_) to_console<&TextWriter::write>(header);
   if (bodies_to_console_) to_console<&TextWriter::write>(piece);

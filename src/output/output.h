@@ -31,15 +31,14 @@ class Output {
 
   // Each call adds one piece, up to its first NUL, to the current record.
   void header(std::string_view piece);
-  // A header as it goes out, with CR LF for its line ends and no NUL.
+  // A header already as it goes out (print_format in TextMode).
   void header_as_sent(std::string_view bytes);
   void body(std::string_view piece);
-  // A line of the log, with no NUL and no LF before its end.
-  void body_line(std::string_view line);
   // A header and the first piece of its body, the console's pair before
-  // the file's, as the announcements have always gone out.
+  // the file's: an announcement goes out to each destination whole.
   void header_and_body(std::string_view header, std::string_view piece);
-  // Lines of the log whose raw bytes are what goes out (CR LF ends).  With
+  // Lines of the log whose raw bytes go out as they stand, each of which
+  // TextWriter::sends_as_read accepted.  With
   // one file behind both, each line goes to the console and then to the
   // file, as a line at a time would.
   void body_lines(std::string_view lines);
@@ -56,8 +55,8 @@ class Output {
   void salvage(IoFailure failure) noexcept;
 
  private:
-  // How a writer takes a piece: as text (write), as a line of the log
-  // (write_line) or as bytes already as they go out (write_raw).
+  // How a writer takes a piece: as text (write) or as bytes already as
+  // they go out (write_raw).
   using Add = bool (TextWriter::*)(std::string_view);
   template <Add add>
   void to_console(std::string_view piece);

@@ -12,7 +12,7 @@ Layout layout_for(const Context& ctx) {
 void emit_record(Context& ctx) {
   const BodyRules* rules =
       ctx.state.section_mode == SectionMode::Usage ? &kUsageBodyRules : nullptr;
-  emit_record(ctx.out, ctx.record, layout_for(ctx), ctx.log, rules);
+  write_record(ctx.out, ctx.record, layout_for(ctx), ctx.log, rules);
 }
 
 }  // namespace tolvane

@@ -143,11 +143,11 @@ inline void test_message_header(Context& ctx, std::string_view line) {
     // List and header lines: all six fields, stored without the loop.
     for (int i = 1; i < 7; ++i) *fields[i - 1] = static_cast<std::int16_t>(values[i]);
   } else {
-    // The line is NUL-terminated where its text ends.
-    converted = scan_ints(line.data(), line_steps::kHeaderTestFormat, values, 7);
-    for (int i = 1; i < converted && i <= 6; ++i) {
-      *fields[i - 1] = static_cast<std::int16_t>(values[i]);
-    }
+    // The line is NUL-terminated where its text ends.  Its number is not
+    // kept here.
+    converted = scan_fields(line.data(), line_steps::kHeaderTestFormat,
+                            {&values[0], fields[0], fields[1], fields[2], fields[3], fields[4],
+                             fields[5]});
   }
   ctx.state.header_ok = converted >= 4;
   if (ctx.state.header_ok) ctx.state.keep_header_line(line);

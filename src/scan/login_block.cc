@@ -8,7 +8,6 @@
 #include "scan/login_block.h"
 #include "scan/line_match.h"
 #include "scan/screen_texts.h"
-#include "text/print_format.h"
 #include "text/scan_format.h"
 
 namespace tolvane {
@@ -58,13 +57,11 @@ bool read_login_time(Context& ctx, LoginTime& time, bool& time_ok) {
     if (!line) return false;
   } while (!begins_with(*line, lit::kCurrentLoginLine));
 
-  std::int32_t v[6] = {};
-  int converted = scan_ints(ctx.line + kLoginTimeColumn, lit::kLoginTimeFormat.data(), v, 6);
-  if (converted >= 1) ctx.record.year = static_cast<std::int16_t>(v[0]);
+  time = {};
+  const int converted =
+      scan_fields(ctx.line + kLoginTimeColumn, lit::kLoginTimeFormat.data(),
+                  {&ctx.record.year, &time.month, &time.day, &time.hour, &time.minute, &time.second});
   time_ok = converted >= 6;
-  time = {static_cast<std::int16_t>(v[1]), static_cast<std::int16_t>(v[2]),
-          static_cast<std::int16_t>(v[3]), static_cast<std::int16_t>(v[4]),
-          static_cast<std::int16_t>(v[5])};
   return true;
 }
 
@@ -87,10 +84,11 @@ void date_announcement(MessageRecord& record, std::string_view line,
     record.second = time.second;
   }
   if (is_dated_line(line)) {
-    std::int32_t v[2] = {};
-    if (scan_ints(line.data(), kDatedLineFormat, v, 2) == 2) {
-      record.month = static_cast<std::int16_t>(v[0]);
-      record.day = static_cast<std::int16_t>(v[1]);
+    std::int16_t month = 0;
+    std::int16_t day = 0;
+    if (scan_fields(line.data(), kDatedLineFormat, {&month, &day}) == 2) {
+      record.month = month;
+      record.day = day;
       record.hour = record.minute = record.second = 0;
     }
   }

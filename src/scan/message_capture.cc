@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "io/text_writer.h"
 #include "output/emitter.h"
 #include "scan/emit_record.h"
 #include "scan/message_capture.h"
@@ -93,12 +94,7 @@ std::int32_t mail_stamp(const MessageRecord& record) {
 
 void read_time(MessageRecord& record, const HeaderLine& header) {
   if (header.length <= kTimeColumn) return;
-  std::int32_t values[3] = {};
-  int converted = scan_ints(header.at(kTimeColumn), kTimeFormat, values, 3);
-  std::int16_t* fields[3] = {&record.hour, &record.minute, &record.second};
-  for (int i = 0; i < converted && i < 3; ++i) {
-    *fields[i] = static_cast<std::int16_t>(values[i]);
-  }
+  scan_fields(header.at(kTimeColumn), kTimeFormat, {&record.hour, &record.minute, &record.second});
 }
 
 void resolve_corner(Context& ctx) {
@@ -120,8 +116,8 @@ void resolve_corner(Context& ctx) {
 constexpr std::int32_t kHeaderLineCount = 2;
 
 // What the count finds out for the copy, when a copy follows: whether
-// every line counted so far is a whole line that ends with CR LF, and
-// where the last one starts.  Without a copy the count stays as lean as
+// every line counted so far is a whole line whose raw bytes the writer
+// sends as they stand, and where the last one starts.  Without a copy the count stays as lean as
 // it can be (kTrack false).
 template <bool kTrack>
 struct PlainLines {
@@ -146,7 +142,7 @@ struct PlainLines {
     if constexpr (kTrack) {
       return log.skip_lines(kLongReadSize, [this](std::string_view raw) {
         if (may_be_terminator(raw)) return true;
-        plain &= raw.size() >= 2 && raw[raw.size() - 2] == '\r';
+        plain &= TextWriter::sends_as_read(raw);
         last_size = raw.size();
         return false;
       });
@@ -224,17 +220,17 @@ ScreenResult count_and_emit(Context& ctx) {
 // usual shape, else it is null and the line is scanned.
 std::int32_t read_number_and_date(MessageRecord& record, const HeaderLine& header,
                                   const std::int32_t* stamp) {
-  std::int32_t values[4] = {0, record.year, record.month, record.day};
-  int converted = 4;
+  std::int32_t number = 0;
   if (stamp != nullptr) {
-    std::copy(stamp, stamp + 4, values);
+    number = stamp[0];
+    record.year = static_cast<std::int16_t>(stamp[1]);
+    record.month = static_cast<std::int16_t>(stamp[2]);
+    record.day = static_cast<std::int16_t>(stamp[3]);
   } else {
-    converted = scan_ints(header.text, kNumberAndDateFormat, values, 4);
+    scan_fields(header.text, kNumberAndDateFormat,
+                {&number, &record.year, &record.month, &record.day});
   }
-  if (converted >= 2) record.year = static_cast<std::int16_t>(values[1]);
-  if (converted >= 3) record.month = static_cast<std::int16_t>(values[2]);
-  if (converted >= 4) record.day = static_cast<std::int16_t>(values[3]);
-  return converted >= 1 ? values[0] : 0;
+  return number;
 }
 
 // A file-library entry: no time on its line, the sender further left and

@@ -14,6 +14,14 @@ constexpr unsigned char kWideSpaceTrail = 0x40;
 constexpr unsigned char kFullStopTrail = 0x44;
 constexpr unsigned char kDigitZeroTrail = 0x4F;  // trail byte of "０"
 constexpr std::size_t kFirstName = 6;
+// Columns of a menu line: a space or a full-width space in its first two
+// bytes stands where the first number's tens digit would, and the first
+// number's units digit is the full-width digit at column 2 (trail byte at
+// 3).  A byte up to the space ends a name.
+constexpr std::size_t kFirstTens = 1;
+constexpr std::size_t kFirstUnitsTrail = 3;
+constexpr unsigned char kLastBlank = 0x20;
+constexpr int kTens = 10;
 
 bool is_wide_space(const unsigned char* at) {
   return at[0] == kWideLead && at[1] == kWideSpaceTrail;
@@ -27,10 +35,20 @@ std::size_t find_second_full_stop(const unsigned char* u, std::size_t length) {
   return 0;
 }
 
+// The second number stands in front of its full stop at p: its units
+// digit's trail byte at p - 1, its tens digit's trail byte at p - 3, and
+// before them the gap after the first name.
+constexpr std::size_t kUnitsTrailBack = 1;
+constexpr std::size_t kTensTrailBack = 3;
+constexpr std::size_t kTensLeadBack = 4;
+constexpr std::size_t kTwoDigitsBack = 5;
+
 // Clears the run of spaces that separates the first name from the second
 // number, and the second number's tens position when it has no tens digit.
 void trim_before_second_number(unsigned char* u, std::size_t p) {
-  std::size_t q = (u[p - 3] == ' ' || is_wide_space(u + p - 4)) ? p - 3 : p - 5;
+  std::size_t q = (u[p - kTensTrailBack] == ' ' || is_wide_space(u + p - kTensLeadBack))
+                      ? p - kTensTrailBack
+                      : p - kTwoDigitsBack;
   while (q > kFirstName) {
     if (is_wide_space(u + q - 1)) {
       u[q - 1] = 0;
@@ -68,12 +86,15 @@ void parse_menu_line(char* line, std::size_t length, TitleTable& titles,
   std::size_t p = find_second_full_stop(u, length);
   if (p != 0) trim_before_second_number(u, p);
   for (std::size_t i = 0; i < length; ++i) {
-    if (u[i] <= 0x20) u[i] = 0;
+    if (u[i] <= kLastBlank) u[i] = 0;
   }
-  int first = static_cast<int>(u[3]) - kDigitZeroTrail + (u[1] != 0 ? 10 : 0);
+  int first = static_cast<int>(u[kFirstUnitsTrail]) - kDigitZeroTrail +
+              (u[kFirstTens] != 0 ? kTens : 0);
   store_name(titles, highest_title, first, line + kFirstName);
   if (p != 0) {
-    int second = static_cast<int>(u[p - 1]) - kDigitZeroTrail + (u[p - 3] != 0 ? 10 : 0);
+    int second = static_cast<int>(u[p - kUnitsTrailBack]) - kDigitZeroTrail +
+                 (u[p - kTensTrailBack] != 0 ? kTens : 0);
+    // The second name starts behind the two bytes of the full stop.
     store_name(titles, highest_title, second, line + p + 2);
   }
 }

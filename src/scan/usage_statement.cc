@@ -26,14 +26,9 @@ constexpr std::int32_t kStatementStartCount = 2;
 
 bool read_statement_date(MessageRecord& record, std::string_view line) {
   if (line.size() <= kDateColumn) return false;
-  std::int32_t values[6] = {};
-  int converted = scan_ints(line.data() + kDateColumn, kStatementDateFormat, values, 6);
-  std::int16_t* fields[6] = {&record.year, &record.month,  &record.day,
-                             &record.hour, &record.minute, &record.second};
-  for (int i = 0; i < converted && i < 6; ++i) {
-    *fields[i] = static_cast<std::int16_t>(values[i]);
-  }
-  return converted >= 6;
+  return scan_fields(line.data() + kDateColumn, kStatementDateFormat,
+                     {&record.year, &record.month, &record.day, &record.hour, &record.minute,
+                      &record.second}) >= 6;
 }
 
 // The text after the ID ends before the space that stands three bytes in

@@ -1,107 +1,125 @@
 // Formatted printing of the record headers, giving exactly what snprintf
 // gives for formats made of literal bytes and the conversions %d, %ld and
-// %s, with the flags '-' and '0' and a width.  The headers are built for
-// every record, and the C library's general printf took most of the time
-// the converter spends outside the system's writes.
+// %s, with the flags '-' and '0' and a width.  The format is known when
+// the program is compiled: it is split by the compiler, and a wrong count
+// or kind of arguments is a compile error.  The headers are built for every
+// record, and the C library's general printf took most of the time the
+// converter spends outside the system's writes.
 #ifndef TOLVANE_TEXT_PRINT_FORMAT_H_
 #define TOLVANE_TEXT_PRINT_FORMAT_H_
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "text/ascii.h"
 
 namespace tolvane {
 
-// One value for a conversion: a number for %d and %ld (an int or a long,
-// widened), a C string for %s.
-class PrintArg {
- public:
-  PrintArg(int value) : number_(value) {}    // NOLINT: a value of the list
-  PrintArg(long value) : number_(value) {}   // NOLINT
-  PrintArg(const char* text) : text_(text) {}  // NOLINT
-
-  long number() const { return number_; }
-  const char* text() const { return text_; }
-
- private:
-  long number_ = 0;
-  const char* text_ = nullptr;
+// How print_format puts bytes into its buffer: as they are.  A type with
+// the same members can put them as they go out (see TextMode).
+struct AsIs {
+  // The most bytes that one byte of text takes.
+  static constexpr std::size_t kMostPerByte = 1;
+  // Copies `length` bytes of `text` to `out` and gives the end of the copy.
+  static constexpr char* copy(char* out, const char* text, std::size_t length) {
+    std::char_traits<char>::copy(out, text, length);
+    return out + length;
+  }
 };
 
-// Writes `format` with `args` into `buffer` as
-// snprintf(buffer, size, format, args...) does: at most size - 1 bytes and
-// a NUL (nothing when size is 0).  Returns the length of the whole text,
-// as snprintf does, also when it was cut.  The arguments must match the
-// conversions in number and kind, as they must for snprintf.
-int print_format(char* buffer, std::size_t size, std::string_view format,
-                 std::initializer_list<PrintArg> args);
+namespace print_format_detail {
 
-// One step of a format split up in advance: the literal bytes in front of
-// a conversion, then the conversion ('d' for %d and %ld, 's' for %s, 0
-// after the last literal).
-struct FormatStep {
+// What a conversion takes: %d an int (or a narrower integer, widened as
+// printf widens it), %ld a long, %s a C string.
+enum class Kind : char { kNone, kInt, kLong, kText };
+
+// One step of a format: the literal bytes in front of a conversion, then
+// the conversion (kNone after the last literal).
+struct Step {
   std::size_t literal_begin = 0;
   std::size_t literal_length = 0;
-  char conversion = 0;
-  bool left = false;
-  bool zeros = false;
+  Kind kind = Kind::kNone;
+  bool left = false;   // '-': padded on the right
+  bool zeros = false;  // '0': numbers padded with zeros after the sign
   std::size_t width = 0;
 };
 
-template <std::size_t N>
-struct FormatSteps {
-  FormatStep steps[N];
-};
-
-constexpr std::size_t format_step_count(std::string_view format) {
-  std::size_t count = 1;
+constexpr std::size_t conversion_count(std::string_view format) {
+  std::size_t count = 0;
   for (char c : format) count += c == '%' ? 1 : 0;
   return count;
 }
 
-// Splits `format`, made of literal bytes and the conversions above, into
-// its steps; at compile time for the formats of the layouts.
+// The steps of a format; the one behind the last conversion holds the
+// last literal.  `well_formed` is false for a '%' that opens no conversion
+// known here.
 template <std::size_t N>
-constexpr FormatSteps<N> split_format(std::string_view format) {
-  FormatSteps<N> out{};
+struct Steps {
+  Step steps[N + 1];
+  bool well_formed = true;
+};
+
+template <std::size_t N>
+constexpr Steps<N> split(std::string_view format) {
+  Steps<N> out{};
   std::size_t i = 0;
-  for (std::size_t n = 0; n < N; ++n) {
-    FormatStep& step = out.steps[n];
+  auto at = [&](std::size_t k) { return k < format.size() ? format[k] : '\0'; };
+  for (std::size_t n = 0; n <= N; ++n) {
+    Step& step = out.steps[n];
     step.literal_begin = i;
     while (i < format.size() && format[i] != '%') ++i;
     step.literal_length = i - step.literal_begin;
     if (i == format.size()) break;
-    for (++i; format[i] == '-' || format[i] == '0'; ++i) {
-      (format[i] == '-' ? step.left : step.zeros) = true;
+    for (++i; at(i) == '-' || at(i) == '0'; ++i) (at(i) == '-' ? step.left : step.zeros) = true;
+    for (; is_ascii_digit(at(i)); ++i) {
+      step.width = step.width * 10 + static_cast<std::size_t>(at(i) - '0');
     }
-    for (; is_ascii_digit(format[i]); ++i) {
-      step.width = step.width * 10 + static_cast<std::size_t>(format[i] - '0');
+    const bool is_long = at(i) == 'l';
+    if (is_long) ++i;
+    if (at(i) == 'd') {
+      step.kind = is_long ? Kind::kLong : Kind::kInt;
+    } else if (at(i) == 's' && !is_long) {
+      step.kind = Kind::kText;
+    } else {
+      out.well_formed = false;
     }
-    if (format[i] == 'l') ++i;
-    step.conversion = format[i] == 's' ? 's' : 'd';
     ++i;
   }
   return out;
 }
 
-// print_format over a format split in advance.  When the whole text fits
-// the buffer, as a record's header always does, it is written without the
-// checks for cutting; otherwise the general way cuts it as snprintf would.
-int print_steps(char* buffer, std::size_t size, std::string_view format,
-                const FormatStep* steps, std::size_t count,
-                std::initializer_list<PrintArg> args);
+template <const std::string_view& Format>
+inline constexpr std::size_t kConversions = conversion_count(Format);
+template <const std::string_view& Format>
+inline constexpr Steps<kConversions<Format>> kSteps = split<kConversions<Format>>(Format);
 
-namespace print_steps_detail {
+// The kind that an argument of type T can stand for.
+template <typename T>
+constexpr Kind kind_of() {
+  using U = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<U, long>) {
+    return Kind::kLong;
+  } else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool>) {
+    // Only what printf widens to int.
+    return std::is_same_v<decltype(+U{}), int> ? Kind::kInt : Kind::kNone;
+  } else if constexpr (std::is_convertible_v<const U&, const char*>) {
+    return Kind::kText;
+  } else {
+    return Kind::kNone;
+  }
+}
+
+template <const std::string_view& Format, typename... Args, std::size_t... I>
+constexpr bool arguments_fit(std::index_sequence<I...>) {
+  return ((kind_of<Args>() == kSteps<Format>.steps[I].kind) && ...);
+}
 
 // The longest number %d or %ld gives: a sign and 19 digits.
 inline constexpr std::size_t kLongestNumber = 20;
-inline constexpr std::size_t kMaxArgs = 16;
 
 // "00" to "99", for two digits at a time.
 inline constexpr char kDigitPairs[] =
@@ -129,7 +147,7 @@ inline std::size_t digits_of(long value, char (&digits)[24]) {
   return static_cast<std::size_t>(digits + sizeof digits - out);
 }
 
-inline char* put_number(char* out, long value, const FormatStep& step) {
+inline char* put_number(char* out, long value, const Step& step) {
   // Most numbers of a header are dates and times, 0 to 99, in a field of
   // at most two: written straight away.
   if (value >= 0 && value < 100 && step.width <= 2) {
@@ -157,144 +175,141 @@ inline char* put_number(char* out, long value, const FormatStep& step) {
   return out;
 }
 
-// Copies `length` bytes of `text`, with kCrLf each LF as CR LF.
-template <bool kCrLf>
-inline char* copy_text(char* out, const char* text, std::size_t length) {
-  const char* const end = text + length;
-  if constexpr (kCrLf) {
-    while (const void* lf = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) {
-      const auto before = static_cast<std::size_t>(static_cast<const char*>(lf) - text);
-      std::memcpy(out, text, before);
-      out += before;
-      *out++ = '\r';
-      *out++ = '\n';
-      text += before + 1;
-    }
-  }
-  std::memcpy(out, text, static_cast<std::size_t>(end - text));
-  return out + (end - text);
-}
-
-// A text in its field; the width counts its bytes before any LF becomes
-// CR LF.
-template <bool kCrLf>
-inline char* put_text(char* out, const char* text, std::size_t length, const FormatStep& step) {
+// A text in its field; the width counts its bytes as they are.
+template <typename Encoding>
+inline char* put_text(char* out, const char* text, std::size_t length, const Step& step) {
   std::size_t fill = step.width > length ? step.width - length : 0;
   for (; fill > 0 && !step.left; --fill) *out++ = ' ';
-  out = copy_text<kCrLf>(out, text, length);
+  out = Encoding::copy(out, text, length);
   for (; fill > 0; --fill) *out++ = ' ';
   return out;
 }
 
-// A format with CR LF for each of its LFs, made by the compiler.
-template <const std::string_view& Format>
-struct WithCrLf {
-  static constexpr std::size_t kSize =
-      Format.size() + static_cast<std::size_t>(std::count(Format.begin(), Format.end(), '\n'));
-  static constexpr std::array<char, kSize> kBytes = [] {
-    std::array<char, kSize> bytes{};
-    std::size_t n = 0;
-    for (char c : Format) {
-      if (c == '\n') bytes[n++] = '\r';
-      bytes[n++] = c;
-    }
+// The literal of step I in Encoding, made by the compiler.
+template <const std::string_view& Format, typename Encoding, std::size_t I>
+struct Literal {
+  static constexpr Step kStep = kSteps<Format>.steps[I];
+  static constexpr std::size_t kMost = kStep.literal_length * Encoding::kMostPerByte;
+  struct Bytes {
+    char data[kMost + 1] = {};
+    std::size_t size = 0;
+  };
+  static constexpr Bytes kBytes = [] {
+    Bytes bytes;
+    const char* end = Encoding::copy(bytes.data, Format.data() + kStep.literal_begin,
+                                     kStep.literal_length);
+    bytes.size = static_cast<std::size_t>(end - bytes.data);
     return bytes;
   }();
-  static constexpr std::string_view kText{kBytes.data(), kSize};
 };
 
-template <const std::string_view& Format>
-inline constexpr std::size_t kCount = format_step_count(Format);
-template <const std::string_view& Format>
-inline constexpr FormatSteps<kCount<Format>> kSteps = split_format<kCount<Format>>(Format);
-
-// Step I of Format: its literal, of a length known here, then its
-// conversion, with its flags and width known here too.
-template <const std::string_view& Format, bool kCrLf, std::size_t I>
-inline char* put_step(char* out, const PrintArg* args, const std::size_t* lengths) {
-  constexpr FormatStep step = kSteps<Format>.steps[I];
-  std::memcpy(out, Format.data() + step.literal_begin, step.literal_length);
-  out += step.literal_length;
-  if constexpr (step.conversion == 's') {
-    return put_text<kCrLf>(out, args[I].text() != nullptr ? args[I].text() : "", lengths[I],
-                           step);
-  } else if constexpr (step.conversion == 'd') {
-    return put_number(out, args[I].number(), step);
-  } else {
-    return out;
-  }
-}
-
-// The room that a text of Format takes at most, but for its texts: its
-// literals, and for each number its width or the longest number.
+// The room that a text of Format takes at most, but for its texts' own
+// bytes: its literals, for each number its width or the longest number,
+// for each text its width.
 template <const std::string_view& Format>
 constexpr std::size_t fixed_room() {
   std::size_t room = 0;
-  for (const FormatStep& step : kSteps<Format>.steps) {
+  for (const Step& step : kSteps<Format>.steps) {
     room += step.literal_length;
-    if (step.conversion == 'd') room += step.width > kLongestNumber ? step.width : kLongestNumber;
+    if (step.kind == Kind::kInt || step.kind == Kind::kLong) {
+      room += step.width > kLongestNumber ? step.width : kLongestNumber;
+    } else if (step.kind == Kind::kText) {
+      room += step.width;
+    }
   }
   return room;
 }
 
-// The room of step I's text, if it has one, whose length is noted for the
-// copy.
-template <const std::string_view& Format, std::size_t I>
-inline std::size_t text_room(const PrintArg* args, std::size_t* lengths) {
-  constexpr FormatStep step = kSteps<Format>.steps[I];
-  if constexpr (step.conversion == 's') {
-    const std::size_t length = args[I].text() != nullptr ? std::strlen(args[I].text()) : 0;
-    lengths[I] = length;
-    return step.width > length ? step.width : length;
+// The length of argument I when it is a text, else 0.
+template <const std::string_view& Format, std::size_t I, typename Arg>
+inline std::size_t text_length(const Arg& arg) {
+  if constexpr (kSteps<Format>.steps[I].kind == Kind::kText) {
+    const char* text = arg;
+    return text != nullptr ? std::strlen(text) : 0;
   } else {
     return 0;
   }
 }
 
-// Format with `args`, when the text surely fits `size` bytes and its NUL,
-// written by the steps of Written: Format itself, or Format with CR LF for
-// its LFs (kCrLf), whose texts then get CR LF for their LFs as well.
-// Otherwise the text is cut as snprintf cuts it or, with kCrLf, nothing is
-// written and -1 is given.
-template <const std::string_view& Format, const std::string_view& Written, bool kCrLf,
+template <const std::string_view& Format, typename Encoding, std::size_t I>
+inline char* put_literal(char* out) {
+  using L = Literal<Format, Encoding, I>;
+  std::memcpy(out, L::kBytes.data, L::kBytes.size);
+  return out + L::kBytes.size;
+}
+
+// Step I of Format: its literal, of a length known here, then its
+// conversion, with its flags and width known here too.
+template <const std::string_view& Format, typename Encoding, std::size_t I, typename Arg>
+inline char* put_step(char* out, const Arg& arg, std::size_t length) {
+  constexpr Step step = kSteps<Format>.steps[I];
+  out = put_literal<Format, Encoding, I>(out);
+  if constexpr (step.kind == Kind::kText) {
+    const char* text = arg;
+    return put_text<Encoding>(out, text != nullptr ? text : "", length, step);
+  } else {
+    return put_number(out, static_cast<long>(arg), step);
+  }
+}
+
+// Writes the whole text into `out`, which has room for it, and gives its
+// length.
+template <const std::string_view& Format, typename Encoding, typename... Args,
           std::size_t... I>
-inline int print_unrolled(char* buffer, std::size_t size, std::initializer_list<PrintArg> args,
-                          std::index_sequence<I...>) {
-  constexpr std::size_t kConversions = kCount<Format> - 1;
-  static_assert(kConversions <= kMaxArgs && kCount<Written> == kCount<Format>);
-  if (args.size() != kConversions) return kCrLf ? -1 : print_format(buffer, size, Format, args);
-  const PrintArg* arg = args.begin();
+inline std::size_t put_all(char* out, const std::size_t* lengths, std::index_sequence<I...>,
+                           const Args&... args) {
+  char* const start = out;
+  ((out = put_step<Format, Encoding, I>(out, args, lengths[I])), ...);
+  out = put_literal<Format, Encoding, sizeof...(I)>(out);
+  return static_cast<std::size_t>(out - start);
+}
+
+}  // namespace print_format_detail
+
+// Writes `Format` with `args` into `buffer` as
+// snprintf(buffer, size, Format, args...) does: at most size - 1 bytes and
+// a NUL (nothing when size is 0).  Returns the length of the whole text,
+// as snprintf does, also when it was cut.  A text that surely fits, as a
+// record's header always does, is written in place; a longer one is built
+// aside and cut.
+//
+// With an Encoding other than AsIs, the text is put in that encoding when
+// it surely fits `size` bytes as it is: into `buffer`, which holds
+// Encoding::kMostPerByte * size bytes, with no NUL, and its length given;
+// a text that might not fit gets -1, and nothing is written.
+template <const std::string_view& Format, typename Encoding = AsIs, typename... Args>
+int print_format(char* buffer, std::size_t size, const Args&... args) {
+  namespace d = print_format_detail;
+  static_assert(d::kSteps<Format>.well_formed, "a conversion other than %d, %ld and %s");
+  static_assert(sizeof...(Args) == d::kConversions<Format>,
+                "the arguments do not match the format's conversions in number");
+  constexpr auto kIndices = std::make_index_sequence<sizeof...(Args)>();
+  static_assert(d::arguments_fit<Format, Args...>(kIndices),
+                "an argument does not match its conversion in kind");
+  constexpr bool kAsIs = std::is_same_v<Encoding, AsIs>;
   // The texts' lengths are needed twice: for the room and for the copy.
-  std::size_t lengths[kMaxArgs + 1] = {};
-  const std::size_t bound = fixed_room<Format>() + (text_room<Format, I>(arg, lengths) + ...);
-  if (bound >= size) return kCrLf ? -1 : print_format(buffer, size, Format, args);
-  char* out = buffer;
-  ((out = put_step<Written, kCrLf, I>(out, arg, lengths)), ...);
-  if constexpr (!kCrLf) *out = '\0';
-  return static_cast<int>(out - buffer);
-}
-
-}  // namespace print_steps_detail
-
-// print_format for a format known at compile time (a layout's literal),
-// split by the compiler and written step by step, each literal with a
-// copy of a length known in advance.
-template <const std::string_view& Format>
-int print_format(char* buffer, std::size_t size, std::initializer_list<PrintArg> args) {
-  return print_steps_detail::print_unrolled<Format, Format, false>(
-      buffer, size, args, std::make_index_sequence<print_steps_detail::kCount<Format>>());
-}
-
-// What print_format<Format> gives for a buffer of `size` bytes, with CR LF
-// for every LF in it, as a text-mode writer sends it, when the text surely
-// fits that size uncut: written into `buffer`, which holds 2 * size bytes,
-// with no NUL behind it, and its length given.  A text that might not fit
-// gets -1, and nothing is written.
-template <const std::string_view& Format>
-int print_format_crlf(char* buffer, std::size_t size, std::initializer_list<PrintArg> args) {
-  return print_steps_detail::print_unrolled<Format, print_steps_detail::WithCrLf<Format>::kText,
-                                            true>(
-      buffer, size, args, std::make_index_sequence<print_steps_detail::kCount<Format>>());
+  std::size_t lengths[sizeof...(Args) + 1] = {};
+  std::size_t bound = d::fixed_room<Format>();
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((lengths[I] = d::text_length<Format, I>(args), bound += lengths[I]), ...);
+  }(kIndices);
+  if (bound < size) {
+    const std::size_t length = d::put_all<Format, Encoding>(buffer, lengths, kIndices, args...);
+    if constexpr (kAsIs) buffer[length] = '\0';
+    return static_cast<int>(length);
+  }
+  if constexpr (!kAsIs) {
+    return -1;
+  } else {
+    std::string whole(bound + 1, '\0');
+    const std::size_t length = d::put_all<Format, AsIs>(whole.data(), lengths, kIndices, args...);
+    if (size > 0) {
+      const std::size_t kept = length < size - 1 ? length : size - 1;
+      std::memcpy(buffer, whole.data(), kept);
+      buffer[kept] = '\0';
+    }
+    return static_cast<int>(length);
+  }
 }
 
 }  // namespace tolvane

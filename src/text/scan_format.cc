@@ -106,4 +106,14 @@ int scan_ints(const char* input, const char* format, std::int32_t* values,
   return done;
 }
 
+int scan_fields(const char* input, const char* format, std::initializer_list<ScanField> fields) {
+  // The formats of the screens have at most seven conversions.
+  constexpr int kMostFields = 8;
+  std::int32_t values[kMostFields] = {};
+  const int count = fields.size() < kMostFields ? static_cast<int>(fields.size()) : kMostFields;
+  const int converted = scan_ints(input, format, values, count);
+  for (int i = 0; i < converted; ++i) fields.begin()[i].store(values[i]);
+  return converted;
+}
+
 }  // namespace tolvane

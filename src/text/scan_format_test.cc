@@ -392,5 +392,22 @@ TEST(ScanIntsTest, ReadsNoFurtherThanTheFirstMismatch) {
   EXPECT_EQ(values[0], 123);
 }
 
+// Each converted number goes to its field, a 16-bit one getting the low
+// 16 bits; a field whose conversion was not made keeps its value.
+TEST(ScanFieldsTest, StoresWhatConverted) {
+  std::int32_t number = 7;
+  std::int16_t year = 11;
+  std::int16_t month = 12;
+  EXPECT_EQ(scan_fields("70000  94-", "%05d  %02d-%02d", {&number, &year, &month}), 2);
+  EXPECT_EQ(number, 70000);
+  EXPECT_EQ(year, 94);
+  EXPECT_EQ(month, 12);
+  // 70000 is 0x11170: its low 16 bits are 0x1170, 4464.
+  EXPECT_EQ(scan_fields("70000", "%d", {&year}), 1);
+  EXPECT_EQ(year, 4464);
+  EXPECT_EQ(scan_fields("", "%d", {&year}), -1);
+  EXPECT_EQ(year, 4464);
+}
+
 }  // namespace
 }  // namespace tolvane
