@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "os/byte_source.h"
+#include "os/line_feed_mask.h"
 
 namespace tolvane {
 
@@ -84,15 +85,6 @@ class LineReader {
   static constexpr std::size_t kNoNul = static_cast<std::size_t>(-1);
   static constexpr std::size_t kBlock = 64;  // bytes per line-feed mask
 
-  // The eight bytes from `bytes`, the first one lowest, whatever the
-  // machine's byte order.
-  static std::uint64_t load_word(const unsigned char* bytes) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-      word |= std::uint64_t{bytes[i]} << (8 * i);
-    }
-    return word;
-  }
   static std::uint64_t line_feeds_in_block(const char* block);
   // The first line feed that the masks hold, moving them on a block at a
   // time; block + 64, at or beyond `end`, when the bytes hold none.
@@ -144,20 +136,10 @@ class LineReader {
   char patch_saved_ = 0;      // the byte under it, for kNul
 };
 
-// Bit i is set when block[i] is a LF, for the 64 bytes from `block`.  The
-// compiler turns the byte compares into vector compares; the bytes of
-// each word of eight are then 0 or 1, and the multiplication gathers the
-// eight 1 bits into its top byte, the first byte's lowest (no two of its
-// partial products meet there).  This is most of the reader's own work.
+// Bit i is set when block[i] is a LF, for the 64 bytes from `block`:
+// most of the reader's own work.
 inline std::uint64_t LineReader::line_feeds_in_block(const char* block) {
-  constexpr std::uint64_t kGather = 0x0102040810204080ull;
-  unsigned char is_lf[kBlock];
-  for (std::size_t i = 0; i < kBlock; ++i) is_lf[i] = block[i] == '\n' ? 1 : 0;
-  std::uint64_t bits = 0;
-  for (std::size_t word = 0; word < kBlock / 8; ++word) {
-    bits |= ((load_word(is_lf + 8 * word) * kGather) >> 56) << (8 * word);
-  }
-  return bits;
+  return line_feed_mask(block);
 }
 
 inline void LineReader::start_line_feed_masks() {
