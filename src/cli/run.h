@@ -49,9 +49,10 @@ struct StandardOutput {
   bool terminal = false;  // a terminal gets each record when it is done
 };
 
-// Standard error as the program finds it.
+// Standard error as the program finds it.  A sink alone stands for one
+// that no person reads (tests, scripts).
 struct StandardError {
-  StandardError(ByteSink& error_sink, bool is_terminal = false)  // NOLINT: a sink is enough
+  StandardError(ByteSink& error_sink, bool is_terminal = false)
       : sink(error_sink), terminal(is_terminal) {}
   ByteSink& sink;
   // A person reads it: the run's summary, the words it passed over and its
