@@ -118,6 +118,8 @@ run day1.log -Fnodir/out.txt
 message nodir/out.txt "$scratch/out"
 run day1.log -Fday1.log
 message day1.log "$scratch/out"
+run /dev/null -F
+message "" "$scratch/out"
 if [[ -w /dev/full ]]; then
   run day1.log -S -F/dev/full
   message /dev/full "$scratch/out"

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
   // terminal; redirected, they get the Shift JIS bytes as they are.
   const int out_fd = tolvane::standard_output_fd();
   std::unique_ptr<tolvane::ByteSink> console = tolvane::open_console(out_fd);
-  std::unique_ptr<tolvane::ByteSink> errors =
-      tolvane::open_console(tolvane::standard_error_fd());
+  const int error_fd = tolvane::standard_error_fd();
+  std::unique_ptr<tolvane::ByteSink> errors = tolvane::open_console(error_fd);
   const tolvane::StandardOutput out{*console, out_fd, tolvane::is_terminal(out_fd)};
-  return tolvane::run_tolvane(argc, argv, out, *errors);
+  return tolvane::run_tolvane(argc, argv, out, {*errors, tolvane::is_terminal(error_fd)});
 }

@@ -47,6 +47,7 @@ bool apply_option(CommandLine& line, const char* argument) {
       o.track_replies = true;
       break;
     default:  // other letters, and a lone "-" or "/", are ignored
+      line.unknown_options.emplace_back(argument);
       break;
   }
   return true;
@@ -69,17 +70,25 @@ CommandLine parse_command_line(int argc, const char* const* argv,
   }
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    if (std::strcmp(argument, "--help") == 0) {
-      line.action = CommandLine::Action::kHelp;
-      return line;
-    }
-    if (std::strcmp(argument, "--version") == 0) {
-      line.action = CommandLine::Action::kVersion;
-      return line;
-    }
-    if (is_option(argument, slash_path_is_log)) {
+    // A word after "--" is a long option's name.
+    if (argument[0] == '-' && argument[1] == '-' && argument[2] != '\0') {
+      if (std::strcmp(argument, "--help") == 0) {
+        line.action = CommandLine::Action::kHelp;
+        return line;
+      }
+      if (std::strcmp(argument, "--version") == 0) {
+        line.action = CommandLine::Action::kVersion;
+        return line;
+      }
+      line.unknown_options.emplace_back(argument);
+    } else if (is_option(argument, slash_path_is_log)) {
       if (!apply_option(line, argument)) return line;
     } else {
+      if (line.log_name) {
+        const bool after_bare_f = i > 1 && is_option(argv[i - 1], slash_path_is_log) &&
+                                  ascii_upper(argv[i - 1][1]) == 'F' && argv[i - 1][2] == '\0';
+        line.replaced_logs.push_back({*line.log_name, argument, after_bare_f});
+      }
       line.log_name = std::string(argument);
     }
   }

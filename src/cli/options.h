@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "output/run_options.h"
 #include "os/slash_argument.h"
@@ -21,6 +22,18 @@ struct CommandLine {
   RunOptions options;
   std::optional<std::string> log_name;
   std::optional<std::string> output_name;  // after -F; derived when absent
+
+  // What the reading passed over without a word, for the summary that a
+  // person at a terminal gets (summary.h).
+  // Options of no meaning, as they were written: "-X", "--verbose".
+  std::vector<std::string> unknown_options;
+  // A log name that a later word replaced.
+  struct ReplacedLog {
+    std::string name;
+    std::string replaced_by;
+    bool after_bare_f = false;  // the later word came right after a bare -F
+  };
+  std::vector<ReplacedLog> replaced_logs;
 };
 
 // Tells whether an argument that begins with "/" names the capture log;

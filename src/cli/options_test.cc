@@ -122,6 +122,42 @@ TEST(OptionsTest, Arguments) {
   }
 }
 
+// The words the reading passes over, named for the summary.
+TEST(OptionsTest, PassedOverWords) {
+  struct Row {
+    std::vector<std::string> args;
+    std::vector<std::string> unknown;
+    std::string replaced;  // "name>by" for each, "!" after one that followed a bare -F
+  };
+  const Row rows[] = {
+      {{"day1.log", "-A", "-F", "-Fout.txt", "/S"}, {}, ""},
+      {{"day1.log", "-X", "-", "/", "-z9", "--verbose", "--", "--F"},
+       {"-X", "-", "/", "-z9", "--verbose", "--", "--F"}, ""},
+      {{"a.log", "b.log", "-S", "c.log"}, {}, "a.log>b.log b.log>c.log "},
+      {{"day1.log", "-F", "out.txt"}, {}, "day1.log>out.txt! "},
+      {{"day1.log", "/f", "out.txt"}, {}, "day1.log>out.txt! "},
+      // Only a bare -F right before the word gives the hint.
+      {{"day1.log", "-Fa", "out.txt"}, {}, "day1.log>out.txt "},
+      {{"day1.log", "-F", "-A", "out.txt"}, {}, "day1.log>out.txt "},
+      {{"-F", "day1.log"}, {}, ""},
+      // The reading ends at -?, -h, --help and --version.
+      {{"-X", "-?", "-Y", "b.log"}, {"-X"}, ""},
+      {{"a.log", "b.log", "--help", "c.log", "-Y"}, {}, "a.log>b.log "},
+  };
+  for (const Row& row : rows) {
+    std::string trace;
+    for (const std::string& a : row.args) trace += "[" + a + "] ";
+    SCOPED_TRACE(trace);
+    const CommandLine line = parse(row.args);
+    EXPECT_EQ(line.unknown_options, row.unknown);
+    std::string replaced;
+    for (const CommandLine::ReplacedLog& r : line.replaced_logs) {
+      replaced += r.name + ">" + r.replaced_by + (r.after_bare_f ? "! " : " ");
+    }
+    EXPECT_EQ(replaced, row.replaced);
+  }
+}
+
 // On POSIX an argument that begins with "/" is the log name when it names
 // an existing file that is not a directory, or when its first component
 // names an existing directory; other such arguments are options.

@@ -7,9 +7,12 @@
 
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/progress_meter.h"
+#include "cli/summary.h"
 #include "output/output.h"
 #include "os/files.h"
 #include "os/signals.h"
+#include "io/counting_source.h"
 #include "io/io_failure.h"
 #include "io/line_reader.h"
 #include "io/spooled_source.h"
@@ -22,10 +25,7 @@ namespace {
 
 // A console message with the file name in place of its "%s".
 std::string with_name(std::string_view message, const std::string& name) {
-  std::string text(message);
-  std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, name);
-  return text;
+  return lit::with_values(message, {name});
 }
 
 // The console of a run: a refused write ends the run with a message on
@@ -53,10 +53,15 @@ class Console {
 
   // Writes a message that the console cannot take to standard error.
   int complain(std::string_view text) {
+    note(text);
+    return kExitFailure;
+  }
+
+  // Writes to standard error.
+  void note(std::string_view text) {
     errors_.write(text);
     errors_.end_record();
     errors_.flush();
-    return kExitFailure;
   }
 
  private:
@@ -86,6 +91,10 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
     files.spool = std::make_unique<SpooledSource>(*files.log, temporary_folder());
   }
   if (!line.options.write_file) return std::nullopt;
+  // No name can be made from a pipe's or a device's (/dev/stdin.j&p).
+  if (!line.output_name && files.log->regular_file_size() < 0) {
+    return console.say(lit::kNoOutputNameMessage, kExitFailure);
+  }
   files.output_name = output_file_name(line);
   files.output = open_append(files.output_name.c_str());
   if (!files.output) {
@@ -104,11 +113,13 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
 }  // namespace
 
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
-                      TextWriter* file, bool one_file, std::size_t read_size) {
+                      TextWriter* file, bool one_file, std::size_t read_size,
+                      RecordTally* tally) {
   LineReader reader(log, read_size);
   Output output(console, file, options);
   output.set_one_file(one_file && file != nullptr);
   Context ctx(options, reader, output);
+  ConvertResult result = kConverted;
   try {
     run_scan(ctx);
     output.finish();
@@ -116,18 +127,19 @@ ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& co
     // The records before the failure still go out, whole.
     output.salvage(error.failure);
     switch (error.failure) {
-      case IoFailure::kConsoleWrite: return kConsoleWriteFailed;
-      case IoFailure::kConsoleClosed: return kConsoleClosed;
-      case IoFailure::kFileWrite: return kFileWriteFailed;
-      case IoFailure::kLogRead: return kLogReadFailed;
+      case IoFailure::kConsoleWrite: result = kConsoleWriteFailed; break;
+      case IoFailure::kConsoleClosed: result = kConsoleClosed; break;
+      case IoFailure::kFileWrite: result = kFileWriteFailed; break;
+      case IoFailure::kLogRead: result = kLogReadFailed; break;
     }
   }
-  return kConverted;
+  if (tally != nullptr) *tally = ctx.tally;
+  return result;
 }
 
 int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink,
-                ByteSink& error_sink) {
-  return run_tolvane(argc, argv, StandardOutput{console_sink}, error_sink);
+                const StandardError& errors) {
+  return run_tolvane(argc, argv, StandardOutput{console_sink}, errors);
 }
 
 namespace {
@@ -135,15 +147,18 @@ namespace {
 // Room for one message: all that is left to write when memory ran out.
 constexpr std::size_t kMessageCapacity = 256;
 
-int run(int argc, const char* const* argv, const StandardOutput& out, ByteSink& error_sink) {
-  Console console(out, error_sink);
-  CommandLine line = parse_command_line(argc, argv, kSlashPathIsLog);
-  switch (line.action) {
-    case CommandLine::Action::kUsage: return console.say(lit::kUsageText, kExitFailure);
-    case CommandLine::Action::kHelp: return console.say(lit::kUsageText, kExitSuccess);
-    case CommandLine::Action::kVersion: return console.say(lit::kVersionText, kExitSuccess);
-    case CommandLine::Action::kConvert: break;
-  }
+// The progress meter has the terminal to itself when the console leaves
+// it free: with -S, or with standard output redirected.
+bool shows_progress(const RunOptions& options, const StandardOutput& out,
+                    const StandardError& errors) {
+  return errors.terminal && !(out.terminal && options.titles_to_console);
+}
+
+// Opens the files, converts and closes them; `tally` gets the records
+// written, `converted` tells a complete run.
+int convert_files(const CommandLine& line, const StandardOutput& out,
+                  const StandardError& errors, Console& console, RecordTally& tally,
+                  bool& converted) {
   if (!line.log_name) return console.say(lit::kNoLogNameMessage, kExitFailure);
 
   OpenedFiles files;
@@ -158,7 +173,14 @@ int run(int argc, const char* const* argv, const StandardOutput& out, ByteSink& 
   }
 
   ByteSource& log = files.spool ? static_cast<ByteSource&>(*files.spool) : *files.log;
-  ConvertResult result = convert(line.options, log, console.writer(), file.get(), one_file);
+  std::optional<ProgressMeter> meter;
+  if (shows_progress(line.options, out, errors)) {
+    meter.emplace(errors.sink, files.log->regular_file_size());
+  }
+  CountingSource counted(log, meter ? &*meter : nullptr);
+  ConvertResult result = convert(line.options, counted, console.writer(), file.get(), one_file,
+                                 LineReader::kDefaultReadSize, &tally);
+  if (meter) meter->finish();
   const bool spool_failed = files.spool && files.spool->temporary_file_failed();
   // The output file is closed before the log, whatever the result, and a
   // run is complete only once its close succeeded.
@@ -171,6 +193,7 @@ int run(int argc, const char* const* argv, const StandardOutput& out, ByteSink& 
   files.output.reset();
   files.spool.reset();
   files.log.reset();
+  converted = result == kConverted;
   switch (result) {
     case kConverted: return kExitSuccess;
     case kConsoleWriteFailed: return console.refused();
@@ -192,6 +215,30 @@ int run(int argc, const char* const* argv, const StandardOutput& out, ByteSink& 
   return kExitFailure;
 }
 
+int run(int argc, const char* const* argv, const StandardOutput& out,
+        const StandardError& errors) {
+  Console console(out, errors.sink);
+  CommandLine line = parse_command_line(argc, argv, kSlashPathIsLog);
+  switch (line.action) {
+    case CommandLine::Action::kUsage: return console.say(lit::kUsageText, kExitFailure);
+    case CommandLine::Action::kHelp: return console.say(lit::kHelpText, kExitSuccess);
+    case CommandLine::Action::kVersion: return console.say(lit::kVersionText, kExitSuccess);
+    case CommandLine::Action::kConvert: break;
+  }
+  RecordTally tally;
+  bool converted = false;
+  const int status = convert_files(line, out, errors, console, tally, converted);
+  if (errors.terminal) {
+    std::string note = passed_over_note(line);
+    if (converted) {
+      const std::string output_name = output_file_name(line);
+      note += summary_note(tally, line.options.write_file ? &output_name : nullptr);
+    }
+    if (!note.empty()) console.note(note);
+  }
+  return status;
+}
+
 // The run's writers went with the stack that was unwound; a small one
 // says what happened, if even that can be had.
 int out_of_memory(const StandardOutput& out, ByteSink& error_sink) {
@@ -206,11 +253,12 @@ int out_of_memory(const StandardOutput& out, ByteSink& error_sink) {
 }  // namespace
 
 int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
-                ByteSink& error_sink) {
+                const StandardError& errors) {
+  ByteSink& error_sink = errors.sink;
   ignore_file_size_signal();
   int status = kExitFailure;
   try {
-    status = run(argc, argv, out, error_sink);
+    status = run(argc, argv, out, errors);
   } catch (const std::bad_alloc&) {
     status = out_of_memory(out, error_sink);
   }

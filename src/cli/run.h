@@ -9,6 +9,7 @@
 #include "os/byte_source.h"
 #include "io/line_reader.h"
 #include "io/text_writer.h"
+#include "scan/context.h"
 
 namespace tolvane {
 
@@ -35,9 +36,11 @@ enum ConvertResult : int {
 // `read_size` is how many bytes the reader asks of the log at a time; the
 // program always reads with the default, and tests choose others, down to
 // one byte, to show that no read boundary changes a byte of the output.
+// The records written are counted into `tally` when it is not null.
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
                       TextWriter* file, bool one_file = false,
-                      std::size_t read_size = LineReader::kDefaultReadSize);
+                      std::size_t read_size = LineReader::kDefaultReadSize,
+                      RecordTally* tally = nullptr);
 
 // Standard output as the program finds it.
 struct StandardOutput {
@@ -46,14 +49,25 @@ struct StandardOutput {
   bool terminal = false;  // a terminal gets each record when it is done
 };
 
+// Standard error as the program finds it.  A sink alone stands for one
+// that no person reads (tests, scripts).
+struct StandardError {
+  StandardError(ByteSink& error_sink, bool is_terminal = false)
+      : sink(error_sink), terminal(is_terminal) {}
+  ByteSink& sink;
+  // A person reads it: the run's summary, the words it passed over and its
+  // progress go there too (summary.h, progress_meter.h).
+  bool terminal;
+};
+
 // The whole program over the real files.  Console output goes to `out`;
 // the one message that cannot go there, that the console refused a write,
-// goes to `error_sink`.
+// goes to standard error.
 int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
-                ByteSink& error_sink);
+                const StandardError& errors);
 // The same for a console that is no descriptor (tests).
 int run_tolvane(int argc, const char* const* argv, ByteSink& console_sink,
-                ByteSink& error_sink);
+                const StandardError& errors);
 
 }  // namespace tolvane
 

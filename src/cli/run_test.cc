@@ -119,14 +119,15 @@ class RunTest : public ::testing::Test {
     return names;
   }
 
-  int run(std::vector<std::string> args) {
+  // `person` tells that a person reads standard error (a terminal).
+  int run(std::vector<std::string> args, bool person = false) {
     args.insert(args.begin(), "tolvane");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     console_ = RecordingSink();
     errors_ = RecordingSink();
-    return run_tolvane(static_cast<int>(args.size()), argv.data(), console_, errors_);
+    return run_tolvane(static_cast<int>(args.size()), argv.data(), console_, {errors_, person});
   }
 
   std::string console() const { return console_.bytes(); }
@@ -150,14 +151,17 @@ TEST_F(RunTest, UsageText) {
   EXPECT_EQ(console(), usage);
   EXPECT_EQ(run({"/?"}), -1);
   EXPECT_EQ(console(), usage);
+  // Help that was asked for is the same text without the bell.
+  const std::string help = usage.substr(1);
+  ASSERT_TRUE(help.starts_with("tolvane 1.0.0  by"));
   EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_EQ(console(), usage);
+  EXPECT_EQ(console(), help);
   EXPECT_EQ(console_.writes.size(), 1u);
   // -h and /H are --help: status 0, whatever stands before them.
   EXPECT_EQ(run({"-h"}), 0);
-  EXPECT_EQ(console(), usage);
+  EXPECT_EQ(console(), help);
   EXPECT_EQ(run({relative("missing.log"), "/H"}), 0);
-  EXPECT_EQ(console(), usage);
+  EXPECT_EQ(console(), help);
 }
 
 TEST_F(RunTest, Version) {
@@ -286,6 +290,82 @@ TEST_F(RunTest, OutputNameKeepsItsCase) {
 }
 
 // The output file is appended to: what it held stays in front.
+// No output name can be made from a device's name (/dev/stdin.j&p would
+// land in /dev): with -F it must be given.
+TEST_F(RunTest, LogThatIsNoRegularFileNeedsAnOutputName) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no /dev/null on Windows";
+#else
+  for (const char* option : {"-F", "-V"}) {
+    SCOPED_TRACE(option);
+    EXPECT_EQ(run({"/dev/null", "-F", option}), -1);
+    EXPECT_EQ(console(), crlf(sjis("\a出力ファイル名を指定してください.\n")));
+    EXPECT_EQ(console_.writes.size(), 1u);
+  }
+  EXPECT_FALSE(std::filesystem::exists("/dev/null.j&p"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/null.vf"));
+  // A name given, or no -F: the device is read.
+  EXPECT_EQ(run({"/dev/null", "-F" + path("out.txt")}), 0);
+  EXPECT_EQ(console(), "");
+  EXPECT_EQ(files(), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(run({"/dev/null"}), 0);
+#endif
+}
+
+// A person at a terminal learns what a run converted, or that it found
+// nothing, and which words it passed over; scripts get none of it.
+TEST_F(RunTest, SummaryForAPersonOnly) {
+  write_file("day1.log", message_log());
+  write_file("other.txt", "no capture\r\n");
+  const std::string log = relative("day1.log");
+  const std::string other = relative("other.txt");
+  const std::string out = relative("out.txt");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{log}, 0, "tolvane: コーナー 1件を変換しました.\n"},
+      {{log, "-S", "-F" + out}, 0, "tolvane: コーナー 1件を \"" + out + "\" に書き込みました.\n"},
+      {{other}, 0,
+       "tolvane: J&P HOTLINE の画面が見つかりませんでした. "
+       "J&P HOTLINE のキャプチャ (シフトJIS) か確かめてください.\n"},
+      {{"-X", log, "--verbose"}, 0,
+       "tolvane: オプション \"-X\" は不明なので無視しました.\n"
+       "tolvane: オプション \"--verbose\" は不明なので無視しました.\n"
+       "tolvane: コーナー 1件を変換しました.\n"},
+      // "-F out.txt": out.txt is the log, and day1.log was passed over.
+      {{log, "-S", "-F", other}, 0,
+       "tolvane: ログファイル \"" + log + "\" は \"" + other + "\" に置き換えました.\n"
+       "tolvane: 出力ファイル名は -F に続けて空白なしで書きます: -F" + other + "\n"
+       "tolvane: J&P HOTLINE の画面が見つかりませんでした. "
+       "J&P HOTLINE のキャプチャ (シフトJIS) か確かめてください.\n"},
+      // A run that fails at start-up names the words, and tells no summary.
+      {{log, "-F", relative("missing.txt")}, -1,
+       "tolvane: ログファイル \"" + log + "\" は \"" + relative("missing.txt") +
+           "\" に置き換えました.\n"
+       "tolvane: 出力ファイル名は -F に続けて空白なしで書きます: -F" + relative("missing.txt") +
+           "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errors);
+    EXPECT_EQ(run(c.args), c.status);
+    EXPECT_EQ(errors(), "");
+    const std::string console_alone = console();
+    EXPECT_EQ(run(c.args, true), c.status);
+    EXPECT_EQ(utf8(errors()), utf8(crlf(sjis(c.errors))));
+    // The console gets the same bytes either way.
+    EXPECT_EQ(console(), console_alone);
+  }
+  // Help, usage and version are all that is asked for.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-X", "-h"}, {"-X", "-?"}, {"--version"}}) {
+    run(args, true);
+    EXPECT_EQ(errors(), "");
+  }
+}
+
 TEST_F(RunTest, ExistingOutputFileKeepsItsContent) {
   write_file("day1.log", message_log());
   write_file("records.txt", "EXISTING\r\n");

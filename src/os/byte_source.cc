@@ -53,6 +53,16 @@ bool FileSource::can_seek() const {
   return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
+Position FileSource::regular_file_size() const {
+  const HANDLE handle = handle_of(fd_);
+  LARGE_INTEGER size;
+  if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK ||
+      !::GetFileSizeEx(handle, &size)) {
+    return -1;
+  }
+  return size.QuadPart;
+}
+
 #else  // POSIX
 
 // Positions beyond 2 GiB must survive the trip through lseek.
@@ -79,6 +89,12 @@ bool FileSource::seek(Position offset) {
 bool FileSource::can_seek() const {
   struct stat info;
   return ::fstat(fd_, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+}
+
+Position FileSource::regular_file_size() const {
+  struct stat info;
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<Position>(info.st_size);
 }
 
 #endif

@@ -39,6 +39,8 @@ class FileSource final : public ByteSource {
   // True for a file on disk (a regular file or a block device on POSIX).
   // A pipe, a FIFO, a socket or a terminal cannot go back.
   bool can_seek() const;
+  // The size of a regular file; -1 for anything else (a pipe, a device).
+  Position regular_file_size() const;
 
  private:
   int fd_;

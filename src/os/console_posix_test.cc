@@ -246,8 +246,19 @@ TEST(EnvironmentLocaleTest, ReadsTheLocaleAndLeavesTheProcessAsItWas) {
   }
   {
     ScopedEnv all("LC_ALL", "no_such_locale.NONE");
+    EXPECT_EQ(environment_locale().requested, "no_such_locale.NONE");
     EXPECT_EQ(environment_locale().name, "");
     EXPECT_EQ(environment_locale().codeset, "");
+  }
+  {
+    // setlocale's order: LC_ALL, then LC_CTYPE, then LANG; an empty one
+    // counts as not set.
+    ScopedEnv all("LC_ALL", "");
+    ScopedEnv ctype("LC_CTYPE", "xx_XX.eucJP");
+    ScopedEnv lang("LANG", "yy_YY.UTF-8");
+    EXPECT_EQ(environment_locale().requested, "xx_XX.eucJP");
+    ScopedEnv no_ctype("LC_CTYPE", "");
+    EXPECT_EQ(environment_locale().requested, "yy_YY.UTF-8");
   }
   if (std::optional<std::string> locale = utf8_locale()) {
     ScopedEnv all("LC_ALL", locale->c_str());
@@ -263,20 +274,49 @@ TEST(TerminalCodesetTest, CAndPosixLocalesCountAsUtf8) {
     const char* codeset;
   };
   const Case cases[] = {
-      {{"C", "ANSI_X3.4-1968"}, "UTF-8"},
-      {{"POSIX", "ANSI_X3.4-1968"}, "UTF-8"},
-      // Any other locale is taken at its word, ASCII or not.
-      {{"C.UTF-8", "UTF-8"}, "UTF-8"},
-      {{"ja_JP.eucJP", "EUC-JP"}, "EUC-JP"},
-      {{"ja_JP.SJIS", "SHIFT_JIS"}, "SHIFT_JIS"},
-      {{"en_US", "ISO-8859-1"}, "ISO-8859-1"},
-      {{"en_US.ascii", "ANSI_X3.4-1968"}, "ANSI_X3.4-1968"},
-      // A locale that does not exist: nothing is known of the terminal.
-      {{"", ""}, ""},
+      {{"C", "C", "ANSI_X3.4-1968"}, "UTF-8"},
+      {{"POSIX", "POSIX", "ANSI_X3.4-1968"}, "UTF-8"},
+      // Any other installed locale is taken at its word, ASCII or not.
+      {{"C.UTF-8", "C.UTF-8", "UTF-8"}, "UTF-8"},
+      {{"ja_JP.eucJP", "ja_JP.eucJP", "EUC-JP"}, "EUC-JP"},
+      {{"ja_JP.SJIS", "ja_JP.SJIS", "SHIFT_JIS"}, "SHIFT_JIS"},
+      {{"en_US", "en_US", "ISO-8859-1"}, "ISO-8859-1"},
+      {{"en_US.ascii", "en_US.ascii", "ANSI_X3.4-1968"}, "ANSI_X3.4-1968"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale.name);
     EXPECT_EQ(terminal_codeset(c.locale), c.codeset);
+  }
+}
+
+TEST(TerminalCodesetTest, LocaleNotInstalledIsReadByItsName) {
+  struct Case {
+    const char* requested;
+    const char* codeset;
+  };
+  const Case cases[] = {
+      {"ja_JP.UTF-8", "UTF-8"},
+      {"en_US.utf8", "UTF-8"},
+      {"de_DE.UTF-8@euro", "UTF-8"},
+      {"ja_JP.eucJP", "EUC-JP"},
+      {"ja_JP.EUC-JP", "EUC-JP"},
+      {"ja_JP.euc_jp", "EUC-JP"},
+      {"ja_JP.SJIS", "SHIFT_JIS"},
+      {"ja_JP.Shift_JIS", "SHIFT_JIS"},
+      {"ja_JP.sjis", "SHIFT_JIS"},
+      {"ja_JP.CP932", "CP932"},
+      {"ja_JP.cp932", "CP932"},
+      // No codeset in the name: as C.
+      {"ja_JP", "UTF-8"},
+      {"en_US@euro", "UTF-8"},
+      {"ja_JP.", "UTF-8"},
+      // Any other codeset is handed to iconv as written.
+      {"en_US.ISO-8859-1", "ISO-8859-1"},
+      {"no_such_locale.NONE", "NONE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requested);
+    EXPECT_EQ(terminal_codeset({c.requested, "", ""}), c.codeset);
   }
 }
 
@@ -497,6 +537,34 @@ TEST_F(TerminalTest, CAndPosixTerminalsShowUtf8) {
   }
   // The messages too: the usage text's first line.
   EXPECT_TRUE(on_terminal({"-?"}, "C").bytes.starts_with(
+      "\atolvane 1.0.0  by the tolvane project\r\n  J&P HOTLINE → PC-VAN ログファイル変換\r\n"));
+}
+
+// A locale that is not installed (LANG=ja_JP.UTF-8 in a container that has
+// only C.utf8): the terminal is taken to speak what the name says, and a
+// pipe still gets the bytes as they are.
+TEST_F(TerminalTest, LocaleNotInstalledIsReadByItsName) {
+  const std::string before = all_bytes();
+  struct Case {
+    const char* locale;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"xx_XX.UTF-8", iconv_convert(before, "UTF-8", "CP932")},
+      {"xx_XX.utf8", iconv_convert(before, "UTF-8", "CP932")},
+      {"xx_XX", iconv_convert(before, "UTF-8", "CP932")},
+      {"xx_XX.eucJP", iconv_convert(before, "EUC-JP", "CP932")},
+      {"xx_XX.SJIS", before},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const Output shown = on_terminal({log_, "-A"}, c.locale);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.bytes, c.shown);
+    EXPECT_EQ(through_pipe({log_, "-A"}, c.locale).bytes, before);
+  }
+  // The usage text on a terminal, in a hand-written form.
+  EXPECT_TRUE(on_terminal({"-?"}, "xx_XX.UTF-8").bytes.starts_with(
       "\atolvane 1.0.0  by the tolvane project\r\n  J&P HOTLINE → PC-VAN ログファイル変換\r\n"));
 }
 

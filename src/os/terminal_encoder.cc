@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <utility>
 
 #include "os/console.h"
@@ -73,14 +74,33 @@ std::size_t utf8_length(unsigned char lead) {
   return 4;
 }
 
-// "UTF-8", "utf8" and the like.
-bool names_utf8(const std::string& codeset) {
+// A codeset's name in upper case without its dashes and underscores, so
+// that "UTF-8", "utf8" and "Utf_8" compare equal.
+std::string folded_codeset(std::string_view codeset) {
   std::string folded;
   for (char c : codeset) {
-    if (c == '-' || c == '_') continue;
-    folded += ascii_upper(c);
+    if (c != '-' && c != '_') folded += ascii_upper(c);
   }
-  return folded == "UTF8";
+  return folded;
+}
+
+// The codeset that a locale's name gives, "language_TERRITORY.codeset@modifier",
+// as iconv knows it; UTF-8 for a name without one.  The usual spellings of
+// the encodings that can show Japanese are named here, so that none
+// depends on what iconv takes for an alias; any other codeset goes to
+// iconv as it is written.
+std::string codeset_in_name(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return "UTF-8";
+  std::string_view written = name.substr(dot + 1);
+  written = written.substr(0, written.find('@'));
+  if (written.empty()) return "UTF-8";
+  const std::string folded = folded_codeset(written);
+  if (folded == "UTF8") return "UTF-8";
+  if (folded == "EUCJP") return "EUC-JP";
+  if (folded == "SJIS" || folded == "SHIFTJIS") return "SHIFT_JIS";
+  if (folded == "CP932") return "CP932";
+  return std::string(written);
 }
 
 }  // namespace
@@ -98,7 +118,7 @@ std::unique_ptr<TerminalEncoder> TerminalEncoder::for_codeset(const std::string&
 
   const iconv_t decode = ::iconv_open("UTF-8", "CP932");
   if (decode == kNoIconv) return nullptr;
-  if (names_utf8(codeset)) {
+  if (folded_codeset(codeset) == "UTF8") {
     return std::unique_ptr<TerminalEncoder>(
         new TerminalEncoder(decode, kNoIconv, std::string(kUtf8Replacement)));
   }
@@ -215,6 +235,13 @@ EnvironmentLocale environment_locale() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string previous = current != nullptr ? current : "C";
   EnvironmentLocale locale;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') {
+      locale.requested = value;
+      break;
+    }
+  }
   if (const char* name = std::setlocale(LC_CTYPE, "")) {
     locale.name = name;
     const char* codeset = ::nl_langinfo(CODESET);
@@ -226,7 +253,8 @@ EnvironmentLocale environment_locale() {
 
 std::string terminal_codeset(const EnvironmentLocale& locale) {
   if (locale.name == "C" || locale.name == "POSIX") return "UTF-8";
-  return locale.codeset;
+  if (!locale.name.empty()) return locale.codeset;
+  return codeset_in_name(locale.requested);
 }
 
 }  // namespace tolvane

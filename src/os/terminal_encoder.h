@@ -94,12 +94,14 @@ class ConsoleSink final : public ByteSink {
   std::string converted_;  // reused, so that steady output allocates nothing
 };
 
-// The locale that the environment names for LC_CTYPE (LC_ALL, LC_CTYPE,
-// LANG): its name as setlocale gives it, such as "C" or "ja_JP.UTF-8", and
-// its codeset, such as "ANSI_X3.4-1968" or "UTF-8"; both empty when the
-// environment names no locale that exists.  The process's own locale is
-// left as it was.
+// The locale that the environment names for LC_CTYPE: `requested` is the
+// name as the environment gives it (LC_ALL, else LC_CTYPE, else LANG, the
+// first one set and not empty, as setlocale looks them up), such as
+// "ja_JP.UTF-8"; `name` and `codeset` are those of the locale setlocale
+// loaded, such as "C" and "ANSI_X3.4-1968", both empty when no installed
+// locale has that name.  The process's own locale is left as it was.
 struct EnvironmentLocale {
+  std::string requested;
   std::string name;
   std::string codeset;
 };
@@ -110,7 +112,10 @@ EnvironmentLocale environment_locale();
 // what a system runs in when no locale is configured at all (many
 // containers and ssh sessions), and the terminal there is nearly always a
 // UTF-8 one; taken at their word (ASCII) they would leave it showing raw
-// Shift JIS.
+// Shift JIS.  A locale that is not installed (LANG=ja_JP.UTF-8 on a
+// machine that has only C.utf8, the usual case in containers and over ssh)
+// is read by the codeset its name gives: the part after the ".", up to any
+// "@modifier"; a name without one counts as UTF-8, as C does.
 std::string terminal_codeset(const EnvironmentLocale& locale);
 
 }  // namespace tolvane

@@ -2,6 +2,8 @@
 #ifndef TOLVANE_SCAN_CONTEXT_H_
 #define TOLVANE_SCAN_CONTEXT_H_
 
+#include <cstdint>
+
 #include "output/message_record.h"
 #include "output/output.h"
 #include "output/run_options.h"
@@ -11,6 +13,15 @@
 #include "scan/title_table.h"
 
 namespace tolvane {
+
+// How many records of each kind the scan wrote, for a person's summary.
+struct RecordTally {
+  std::uint64_t mail = 0;
+  std::uint64_t corner = 0;         // corner messages
+  std::uint64_t library = 0;        // file-library entries
+  std::uint64_t usage = 0;          // usage statements
+  std::uint64_t announcements = 0;  // login announcements
+};
 
 struct Context {
   Context(const RunOptions& run_options, LineReader& reader, Output& output)
@@ -22,6 +33,7 @@ struct Context {
   ScanState state;
   MessageRecord record;
   TitleTable titles;
+  RecordTally tally;
   // The shared line buffer: the scan loop, the login block, the corner
   // menu and the captures of messages and usage statements read into it.
   // A usage statement's sender and extra text point into it, cut in place.

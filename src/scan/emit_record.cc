@@ -10,6 +10,12 @@ Layout layout_for(const Context& ctx) {
 }
 
 void emit_record(Context& ctx) {
+  switch (ctx.state.section_mode) {
+    case SectionMode::Mail: ++ctx.tally.mail; break;
+    case SectionMode::Osl: ++ctx.tally.library; break;
+    case SectionMode::Usage: ++ctx.tally.usage; break;
+    default: ++ctx.tally.corner; break;
+  }
   const BodyRules* rules =
       ctx.state.section_mode == SectionMode::Usage ? &kUsageBodyRules : nullptr;
   write_record(ctx.out, ctx.record, layout_for(ctx), ctx.log, rules);

@@ -113,6 +113,7 @@ bool read_announcements(Context& ctx, const LoginTime& time) {
     date_announcement(ctx.record, *line, time);
     if (ctx.record.month != 0) {
       emit_announcement(ctx.out, ctx.record, *line);
+      ++ctx.tally.announcements;
       if (announcements < std::numeric_limits<std::uint32_t>::max()) ++announcements;
     } else if (announcements != 0) {
       emit_announcement_line(ctx.out, *line);

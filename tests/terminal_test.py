@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""The real binary as a person at a terminal runs it, against a script.
+
+    python3 terminal_test.py <tolvane> <sample capture>
+
+Standard error on a pseudo-terminal gets the run's summary, the words the
+command line passed over and, on a long run whose console leaves the
+terminal free, the progress line; standard error on a pipe gets none of
+it, and standard output and the output file get the same bytes either way.
+A log that is no regular file gets no derived output name.
+"""
+
+import os
+import pty
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+BINARY, SAMPLE = (os.path.abspath(a) for a in sys.argv[1:3])
+failures = []
+
+
+def check(condition, what, shown=b""):
+    if not condition:
+        failures.append(f"{what}: {shown!r}")
+
+
+def run(args, cwd, locale="C", err_tty=False, out_tty=False, feed=None):
+    """Runs the converter; returns (stdout, stderr, status).  With out_tty
+    standard output shares the terminal of standard error.  `feed` is a list
+    of byte strings and pauses (seconds) written in turn to standard input."""
+    env = {k: v for k, v in os.environ.items()
+           if not (k.startswith("LC_") or k in ("LANG", "LANGUAGE"))}
+    env["LC_ALL"] = locale
+    master = slave = None
+    if err_tty:
+        master, slave = pty.openpty()
+        tty.setraw(slave)  # the bytes as written, no CR added to LF
+    proc = subprocess.Popen(
+        [BINARY, *args], cwd=cwd, env=env,
+        stdin=subprocess.PIPE if feed is not None else subprocess.DEVNULL,
+        stdout=slave if out_tty else subprocess.PIPE,
+        stderr=slave if err_tty else subprocess.PIPE)
+    if feed is not None:
+        def write_feed():
+            try:
+                for piece in feed:
+                    if isinstance(piece, float):
+                        time.sleep(piece)
+                    else:
+                        proc.stdin.write(piece)
+                        proc.stdin.flush()
+                proc.stdin.close()
+            except BrokenPipeError:  # a run that stops without reading
+                pass
+        threading.Thread(target=write_feed, daemon=True).start()
+    terminal = b""
+    if err_tty:
+        os.close(slave)
+        while True:
+            try:
+                got = os.read(master, 65536)
+            except OSError:  # EIO: the other side is closed
+                break
+            if not got:
+                break
+            terminal += got
+        os.close(master)
+    out = b"" if out_tty else proc.stdout.read()
+    err = terminal if err_tty else proc.stderr.read()
+    return out, err, proc.wait()
+
+
+def cp932(text):
+    return text.encode("cp932")
+
+
+with tempfile.TemporaryDirectory() as scratch:
+    log = os.path.join(scratch, "day1.log")
+    with open(SAMPLE, "rb") as f:
+        sample = f.read()
+    with open(log, "wb") as f:
+        f.write(sample)
+    with open(os.path.join(scratch, "notes.txt"), "wb") as f:
+        f.write(b"no capture here\r\n")
+
+    # ---- The summary, the passed-over words and their encoding ----
+    # The sample holds two announcements, two mails, two corner messages,
+    # one file-library entry and one usage statement.
+    summary = ("tolvane: メール 2件、コーナー 2件、ファイル 1件、ご利用実績 1件、"
+               "お知らせ 2件を \"out.txt\" に書き込みました.\r\n")
+    notes = ("tolvane: オプション \"-X\" は不明なので無視しました.\r\n"
+             "tolvane: ログファイル \"day1.log\" は \"notes.txt\" に置き換えました.\r\n"
+             "tolvane: 出力ファイル名は -F に続けて空白なしで書きます: -Fnotes.txt\r\n"
+             "tolvane: J&P HOTLINE の画面が見つかりませんでした. "
+             "J&P HOTLINE のキャプチャ (シフトJIS) か確かめてください.\r\n")
+    cases = [
+        (["day1.log", "-Fout.txt"], "C", summary.encode("utf-8")),
+        (["day1.log", "-X", "-F", "notes.txt"], "C", notes.encode("utf-8")),
+        # A locale that is not installed, read by its name.
+        (["day1.log", "-X", "-F", "notes.txt"], "xx_XX.eucJP", notes.encode("euc-jp")),
+        (["day1.log", "-X", "-F", "notes.txt"], "xx_XX.SJIS", cp932(notes)),
+    ]
+    def output_file(name):
+        """The output file's bytes, the file removed for the next run."""
+        path = os.path.join(scratch, name)
+        with open(path, "rb") as f:
+            data = f.read()
+        os.remove(path)
+        return data
+
+    for args, locale, expected in cases:
+        output_name = "out.txt" if "-Fout.txt" in args else "notes.j&p"
+        piped_out, piped_err, piped_status = run(args, scratch, locale)
+        piped_file = output_file(output_name)
+        out, err, status = run(args, scratch, locale, err_tty=True)
+        what = f"{' '.join(args)} under {locale}"
+        check(err == expected, f"{what}: standard error on a terminal", err)
+        check(piped_err == b"", f"{what}: standard error on a pipe", piped_err)
+        check(status == piped_status == 0, f"{what}: status {status}, {piped_status}")
+        check(out == piped_out, f"{what}: standard output differs", out)
+        check(output_file(output_name) == piped_file, f"{what}: the output file differs")
+
+    # ---- No output name from /dev/stdin ----
+    before = sorted(os.listdir(scratch))
+    derived = "/dev/stdin.j&p"
+    derived_before = os.path.exists(derived)
+    out, err, status = run(["/dev/stdin", "-F"], scratch, feed=[sample])
+    check(status == 255, f"/dev/stdin -F: status {status}")
+    check(out == cp932("\a出力ファイル名を指定してください.\r\n"), "/dev/stdin -F: message", out)
+    check(sorted(os.listdir(scratch)) == before, "/dev/stdin -F: a file was made")
+    if not derived_before and os.path.exists(derived):
+        failures.append(f"/dev/stdin -F: {derived} was made (removed again)")
+        os.remove(derived)
+    out, err, status = run(["/dev/stdin", "-Fgiven.txt"], scratch, feed=[sample])
+    check(status == 0 and os.path.getsize(os.path.join(scratch, "given.txt")) > 0,
+          f"/dev/stdin -Fgiven.txt: status {status}")
+
+    # ---- Progress on a long run ----
+    # Two pieces of a log read through a pipe, with more than a second
+    # between them: the meter shows after the pause, in place, and is
+    # cleared before the summary.  A pipe's size is not known: no share.
+    filler = b"padding line of no screen\r\n" * 8000  # 216,000 bytes
+    feed = [sample + filler, 1.3, filler + sample]
+    meter = re.compile(rb"\r  \d+\.\d MiB  \d+\.\d MiB/s *")
+    out, err, status = run(["/dev/stdin", "-S"], scratch, err_tty=True, feed=feed)
+    check(status == 0 and out == b"", f"progress with -S: status {status}", out)
+    shown = meter.findall(err)
+    check(len(shown) >= 1, "progress with -S: no meter line", err)
+    rest = meter.sub(b"", err)
+    check(re.fullmatch(rb"\r +\r" + "tolvane: .*を変換しました.\r\n".encode("utf-8"), rest),
+          "progress with -S: not cleared before the summary", err)
+    if shown:
+        width = max(len(s) for s in shown) - 1
+        check(rest.startswith(b"\r" + b" " * width + b"\r"),
+              "progress with -S: cleared at a different width", err)
+    # The console on the same terminal: no meter among the records.
+    out, err, status = run(["/dev/stdin"], scratch, err_tty=True, out_tty=True, feed=feed)
+    check(status == 0 and b"MiB" not in err and b"#123/123" in err,
+          "progress beside the console's titles", err)
+    # Standard error on a pipe: nothing at all.
+    out, err, status = run(["/dev/stdin", "-S"], scratch, feed=feed)
+    check(status == 0 and err == b"", "progress into a pipe", err)
+
+for failure in failures:
+    print("FAIL", failure)
+sys.exit(1 if failures else 0)
