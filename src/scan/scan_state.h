@@ -32,7 +32,7 @@ struct ScanState {
   // The copy of the last line that passed the message-header test, which
   // the message capture reads its fields from and cuts in place.  A login
   // or a usage statement shown before the header is completed leaves its
-  // last line here instead, as the capture has always found it then.
+  // last line here instead, and the capture reads that line's fields.
   char header_line[kScanReadSize] = {};
   Position line_mark = 0;  // where the line just read by the loop begins
 
