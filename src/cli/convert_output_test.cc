@@ -16,11 +16,16 @@
 #include "os/byte_source.h"
 #include "output/run_options.h"
 #include "testing/capture_fixture.h"
+#include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
 using testing::capture;
+using testing::kCornerMenu;
+using testing::kMessage123;
+using testing::kReceivedList;
+using testing::Lines;
 using testing::crlf;
 using testing::sjis;
 
@@ -58,17 +63,14 @@ class SmallFileSink final : public ByteSink {
 
 // Three corner messages, the second larger than the small buffers below.
 std::string three_messages() {
-  std::vector<std::string> lines = {"＊＊＊　コーナーコマンド　＊＊＊",
-                                    "番号  　受信日　 受信時   送信者    タイトル"};
+  Lines lines = {kCornerMenu, kReceivedList};
   for (int m = 0; m < 3; ++m) {
     lines.push_back("0012" + std::to_string(m) + "  94-05-14 21:07:45 ABCD0001  title");
     lines.push_back("");
     for (int i = 0; i < (m == 1 ? 40 : 3); ++i) lines.push_back("body line " + std::to_string(i));
-    lines.push_back("番号  　受信日　 受信時   送信者    タイトル");
+    lines.push_back(kReceivedList);
   }
-  std::string log;
-  for (const std::string& line : lines) log += sjis(line) + "\r\n";
-  return log;
+  return capture(lines);
 }
 
 RunOptions virtual_file_only() {
@@ -120,9 +122,8 @@ TEST(OutputTest, FullFileEndsAtItsLastWholeRecord) {
 // with a write for each, header to the console and then to the file, then
 // each line of the body to both.
 TEST(OutputTest, OneFileBehindBothGetsThePiecesInOrder) {
-  const std::string log = capture(
-      {"＊＊＊　コーナーコマンド　＊＊＊", "番号  　受信日　 受信時   送信者    タイトル", "00123  94-05-14 21:07:45 ABCD0001  こんにちは",
-       "", "body1", "body2", "番号  　受信日　 受信時   送信者    タイトル"});
+  const std::string log =
+      capture({kCornerMenu, kReceivedList, kMessage123, "", "body1", "body2", kReceivedList});
   const std::string header = crlf(sjis(
       "#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (  3)\nこんにちは\n★内容\n"));
   MemorySource source(log);
