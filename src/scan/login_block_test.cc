@@ -215,16 +215,16 @@ TEST(LoginTimeTest, CurrentLoginLineWithoutSixNumbers) {
 // with -V.
 TEST(LoginTimeTest, LoginWithoutAnnouncements) {
   const Lines lines = login_screen() + Lines{"ようこそ", kCurrent, kPrevious};
-  {
-    Harness h(capture(lines), options_from("-S -F"));
-    h.scan();
-    EXPECT_EQ(h.file_bytes(), kSeparator);
-  }
-  {
-    Harness h(capture(lines), options_from("-V -A -F"));
+  struct Row {
+    const char* flags;
+    std::string file;
+  };
+  for (const Row& row : {Row{"-S -F", kSeparator}, Row{"-V -A -F", ""}}) {
+    SCOPED_TRACE(row.flags);
+    Harness h(capture(lines), options_from(row.flags));
     h.scan();
     EXPECT_EQ(h.console_bytes(), "");
-    EXPECT_EQ(h.file_bytes(), "");
+    EXPECT_EQ(h.file_bytes(), row.file);
   }
 }
 

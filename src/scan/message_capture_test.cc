@@ -427,21 +427,22 @@ TEST(CaptureRedispatchTest, LastLineAndTerminatorReadAgainAfterCopy) {
   const std::string as_board = crlf(sjis("#200/200　雑談\n"
                                          "★タイトル (EFGH0003)  94/ 5/16  10: 0  (  2)\n"
                                          "次のメール\n★内容\n"));
-  {
-    Harness h(capture(lines), options_from("-T"));
+  struct Row {
+    const char* flags;
+    std::string console;
+    std::string file;
+  };
+  const Row rows[] = {
+      {"-T", first + as_board, ""},
+      {"-A", first + first_body + as_mail, ""},
+      {"-F", first + as_mail, first + first_body + as_mail},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.flags);
+    Harness h(capture(lines), options_from(row.flags));
     h.scan();
-    EXPECT_EQ(h.console_bytes(), first + as_board);
-  }
-  {
-    Harness h(capture(lines), options_from("-A"));
-    h.scan();
-    EXPECT_EQ(h.console_bytes(), first + first_body + as_mail);
-  }
-  {
-    Harness h(capture(lines), options_from("-F"));
-    h.scan();
-    EXPECT_EQ(h.console_bytes(), first + as_mail);
-    EXPECT_EQ(h.file_bytes(), first + first_body + as_mail);
+    EXPECT_EQ(h.console_bytes(), row.console);
+    EXPECT_EQ(h.file_bytes(), row.file);
   }
 }
 

@@ -71,21 +71,23 @@ TEST(UsageSampleTest, BothFormats) {
   const std::string blocks = "\r\n" + capture({kFiveLines[1]}) + "\r\n" +
                              capture({kFiveLines[2]}) + "\r\n" +
                              capture({kFiveLines[3], kFiveLines[4]});
-  {
-    Harness h(capture(lines), options_from("-V -F"));
+  struct Row {
+    const char* flags;
+    std::string console;
+    std::string file;
+  };
+  const Row rows[] = {
+      {"-V -F", virtual_header(6),
+       virtual_header(6) + capture({kUsageLine, kFiveLines[0]}) + blocks},
+      {"-A", board_header("  6") + blocks, ""},
+      {"-T", board_header("  6"), ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.flags);
+    Harness h(capture(lines), options_from(row.flags));
     h.scan();
-    EXPECT_EQ(h.console_bytes(), virtual_header(6));
-    EXPECT_EQ(h.file_bytes(), virtual_header(6) + capture({kUsageLine, kFiveLines[0]}) + blocks);
-  }
-  {
-    Harness h(capture(lines), options_from("-A"));
-    h.scan();
-    EXPECT_EQ(h.console_bytes(), board_header("  6") + blocks);
-  }
-  {
-    Harness h(capture(lines), options_from("-T"));
-    h.scan();
-    EXPECT_EQ(h.console_bytes(), board_header("  6"));
+    EXPECT_EQ(h.console_bytes(), row.console);
+    EXPECT_EQ(h.file_bytes(), row.file);
   }
 }
 
