@@ -16,6 +16,7 @@
 #include "os/byte_source.h"
 #include "output/run_options.h"
 #include "testing/capture_fixture.h"
+#include "testing/scan_harness.h"
 #include "testing/screen_lines.h"
 
 namespace tolvane {
@@ -27,6 +28,7 @@ using testing::kMessage123;
 using testing::kReceivedList;
 using testing::Lines;
 using testing::crlf;
+using testing::Harness;
 using testing::sjis;
 
 // A file that takes at most `room` bytes: the write that reaches past it
@@ -90,16 +92,9 @@ bool ends_at_record(const std::string& bytes, const std::string& full) {
 
 TEST(OutputTest, FullFileEndsAtItsLastWholeRecord) {
   const std::string log = three_messages();
-  std::string full;
-  {
-    MemorySource source(log);
-    MemorySink console_sink;
-    MemorySink file_sink;
-    TextWriter console(console_sink);
-    TextWriter file(file_sink);
-    ASSERT_EQ(convert(virtual_file_only(), source, console, &file), kConverted);
-    full = file_sink.bytes();
-  }
+  Harness whole(log, virtual_file_only());
+  ASSERT_EQ(whole.convert(), kConverted);
+  const std::string full = whole.file_bytes();
   ASSERT_GT(full.size(), 600u);
   // Buffers of 64 bytes (records take several writes) and of 256 (several
   // records in a write), full at every byte from none to all.
@@ -151,16 +146,9 @@ TEST(OutputTest, ConsoleWhoseReaderWentAwayStopsAlone) {
   const std::string log = three_messages();
   RunOptions options = virtual_file_only();
   options.titles_to_console = options.all_to_console = true;
-  std::string expected;
-  {
-    MemorySource source(log);
-    MemorySink console_sink;
-    MemorySink file_sink;
-    TextWriter console(console_sink);
-    TextWriter file(file_sink);
-    ASSERT_EQ(convert(options, source, console, &file), kConverted);
-    expected = file_sink.bytes();
-  }
+  Harness whole(log, options);
+  ASSERT_EQ(whole.convert(), kConverted);
+  const std::string expected = whole.file_bytes();
   struct Case {
     bool gone;
     bool with_file;

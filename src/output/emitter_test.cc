@@ -23,8 +23,9 @@ namespace {
 using testing::capture;
 using testing::crlf;
 using testing::Harness;
-using testing::kReceivedList;
 using testing::kMessage123;
+using testing::kReceivedList;
+using testing::kUsageLine;
 using testing::Lines;
 using testing::options_from;
 using testing::set_date;
@@ -96,8 +97,8 @@ void fill_mail(MessageRecord& r, Texts& t) {
   id.copy(r.user_id, id.size());
 }
 
-const std::string kUsageTitle =
-    "ご利用実績  ID:ABCD0001  TARO (5)                94-05-31 23:59:59\n";
+// The usage line from column 3, as the capture takes its title.
+const std::string kUsageTitle = kUsageLine.substr(3) + "\n";
 
 // A usage statement.
 void fill_usage(MessageRecord& r, Texts& t) {
@@ -379,7 +380,7 @@ TEST(EmitBodyRulesTest, ReReadThatMeetsEndOfLogStops) {
 // an empty line in front.
 const std::vector<std::string> kStatement = {
     // 0: the usage line; columns 9, 21 and 31 hold none of the marks.
-    "~  ご利用実績  ID:ABCD0001  TARO (5)                94-05-31 23:59:59",
+    kUsageLine,
     // 1: kept in the virtual format although it does not begin with a space.
     "利用明細",
     // 2: does not begin with a space: dropped.
