@@ -16,6 +16,7 @@
 #include "os/byte_source.h"
 #include "output/run_options.h"
 #include "testing/capture_fixture.h"
+#include "testing/records.h"
 #include "testing/scan_harness.h"
 #include "testing/screen_lines.h"
 
@@ -27,9 +28,7 @@ using testing::kCornerMenu;
 using testing::kMessage123;
 using testing::kReceivedList;
 using testing::Lines;
-using testing::crlf;
 using testing::Harness;
-using testing::sjis;
 
 // A file that takes at most `room` bytes: the write that reaches past it
 // lands in part and fails, and is taken back as the output file's sink
@@ -119,8 +118,7 @@ TEST(OutputTest, FullFileEndsAtItsLastWholeRecord) {
 TEST(OutputTest, OneFileBehindBothGetsThePiecesInOrder) {
   const std::string log =
       capture({kCornerMenu, kReceivedList, kMessage123, "", "body1", "body2", kReceivedList});
-  const std::string header = crlf(sjis(
-      "#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (  3)\nこんにちは\n★内容\n"));
+  const std::string header = testing::board_header("123", "＊不明＊", "  3", "こんにちは");
   MemorySource source(log);
   MemorySink one_file;
   TextWriter console(one_file);

@@ -19,6 +19,7 @@
 #include "os/byte_sink.h"
 #include "testing/capture_fixture.h"
 #include "testing/recording_sink.h"
+#include "testing/records.h"
 #include "testing/scratch_dir.h"
 #include "testing/screen_lines.h"
 #include "io/memory_sink.h"
@@ -69,8 +70,7 @@ const std::string& message_log() {
 
 // Its header: the line count is 2 + the two body lines, less one.
 std::string message_header() {
-  return crlf(sjis("#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (  3)\n"
-                   "こんにちは\n★内容\n"));
+  return testing::board_header("123", "＊不明＊", "  3", "こんにちは");
 }
 
 class RunTest : public ::testing::Test {

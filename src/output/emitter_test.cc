@@ -13,7 +13,7 @@
 #include "io/line_reader.h"
 #include "io/text_writer.h"
 #include "testing/capture_fixture.h"
-#include "testing/record_fields.h"
+#include "testing/records.h"
 #include "testing/scan_harness.h"
 #include "testing/screen_lines.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "testing/capture_fixture.h"
-#include "testing/record_fields.h"
+#include "testing/records.h"
 
 namespace tolvane {
 namespace {

@@ -9,12 +9,14 @@
 
 #include "scan/context.h"
 #include "testing/capture_fixture.h"
+#include "testing/records.h"
 #include "testing/scan_harness.h"
 #include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
+using testing::board_header;
 using testing::capture;
 using testing::crlf;
 using testing::Harness;
@@ -41,16 +43,6 @@ const std::string kDeleteMail = kDeleteMailPrompt + "N";
 // message list shown.
 Lines corner_list(std::string_view selected) {
   return {kCornerMenu, "　１．雑談", "　２．技術", "", select(selected), kReceivedList};
-}
-
-// The header of a board-layout record with the usual sender and date.
-std::string board_header(std::string_view number, std::string_view corner,
-                         std::string_view count, std::string_view title) {
-  std::string text = "#";
-  text.append(number).append("/").append(number).append("　").append(corner);
-  text.append("\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (").append(count).append(")\n");
-  text.append(title).append("\n★内容\n");
-  return crlf(sjis(text));
 }
 
 // ---- Fields of the record ----

@@ -13,12 +13,14 @@
 #include "output/run_options.h"
 #include "scan/context.h"
 #include "testing/capture_fixture.h"
+#include "testing/records.h"
 #include "testing/scan_harness.h"
 #include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
+using ::tolvane::testing::board_header;
 using ::tolvane::testing::capture;
 using ::tolvane::testing::crlf;
 using ::tolvane::testing::Harness;
@@ -40,8 +42,7 @@ using ::tolvane::testing::utf8;
 // The board-layout header of message 123 in an unidentified corner, with
 // the line count that the header shows.
 std::string board_header_123(const char* count) {
-  return crlf(sjis(std::string("#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (") +
-                   count + ")\nこんにちは\n★内容\n"));
+  return board_header("123", "＊不明＊", count, "こんにちは");
 }
 
 // ---- The message-header test and the ListState machine ----
