@@ -17,8 +17,10 @@ namespace {
 using testing::capture;
 using testing::crlf;
 using testing::Harness;
+using testing::kCurrentLogin;
 using testing::kDeleteMailPrompt;
 using testing::kMailMenu;
+using testing::kPreviousLogin;
 using testing::kReceivedList;
 using testing::Lines;
 using testing::login_screen;
@@ -27,17 +29,13 @@ using testing::options_from;
 using testing::select;
 using testing::sjis;
 
-// The login times of the sample.
-const std::string& kCurrent = testing::kCurrentLogin;
-const std::string& kPrevious = testing::kPreviousLogin;
-
 // Two announcements, a continuation line and the login lines.
 const Lines kAnnouncements = {
     "【 1】 システム保守のお知らせ",
     "   5月20日 2時から4時まで停止します。",
     "05/14  ＜新コーナー開設＞",
-    kCurrent,
-    kPrevious,
+    kCurrentLogin,
+    kPreviousLogin,
 };
 
 const std::string kRecords = crlf(sjis(
@@ -57,7 +55,7 @@ std::string example_file_records() {
                    "@@@News,0,お知らせ,JH713498, ,94/05/14,00:00\n"
                    "@@@1,0,99,＜新コーナー開設＞\n"
                    "05/14  ＜新コーナー開設＞\n" +
-                   kCurrent + "\n"));
+                   kCurrentLogin + "\n"));
 }
 
 TEST(LoginSampleTest, RecordsToConsoleAndFile) {
@@ -73,7 +71,7 @@ TEST(LoginSampleTest, RecordsToConsoleAndFile) {
   EXPECT_EQ(r.month, 0);
   EXPECT_EQ(r.day, 14);
   EXPECT_EQ(r.hour, 0);
-  EXPECT_EQ(sjis(kPrevious + "\n"), h.ctx.state.header_line);
+  EXPECT_EQ(sjis(kPreviousLogin + "\n"), h.ctx.state.header_line);
 }
 
 TEST(LoginSampleTest, WhereEachOptionSendsTheBlock) {
@@ -197,7 +195,7 @@ TEST(LoginTimeTest, CurrentLoginLineWithoutSixNumbers) {
     // read ahead only; the line after the current-login line is scanned.
     Harness h(capture(login_screen() + Lines{"【 1】 お知らせ", select("5"),
                                      "　　　　　今回のログインは　" + std::string(c.when),
-                                     select("6"), kPrevious}),
+                                     select("6"), kPreviousLogin}),
               options_from("-A -F"));
     h.ctx.record.month = 3;
     h.scan();
@@ -214,7 +212,7 @@ TEST(LoginTimeTest, CurrentLoginLineWithoutSixNumbers) {
 // A login without announcements: the separator alone, and nothing at all
 // with -V.
 TEST(LoginTimeTest, LoginWithoutAnnouncements) {
-  const Lines lines = login_screen() + Lines{"ようこそ", kCurrent, kPrevious};
+  const Lines lines = login_screen() + Lines{"ようこそ", kCurrentLogin, kPreviousLogin};
   struct Row {
     const char* flags;
     std::string file;
@@ -252,7 +250,8 @@ TEST(LoginAnnouncementTest, TitleColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    Harness h(capture(login_screen() + Lines{c.line, kCurrent, kPrevious}), options_from("-T"));
+    Harness h(capture(login_screen() + Lines{c.line, kCurrentLogin, kPreviousLogin}),
+              options_from("-T"));
     h.scan();
     const bool dated = std::string_view(c.line).substr(0, 3) != "【";
     const std::string when = dated ? "94/05/14,00:00" : "94/05/14,21:07";
@@ -268,7 +267,7 @@ TEST(LoginAnnouncementTest, TitleColumn) {
 TEST(LoginAnnouncementTest, DatedLineWithoutMonth) {
   Harness h(capture(login_screen() + Lines{"00/12  ＜前＞", "ab/cd  ＜前＞", "05-14  ＜前＞",
                                    "【 1】 保守", "00/12  ＜後＞", "ab/cd  ＜後＞",
-                                   "05-14  ＜後＞", kCurrent, kPrevious}),
+                                   "05-14  ＜後＞", kCurrentLogin, kPreviousLogin}),
             options_from("-S -F"));
   h.scan();
   EXPECT_EQ(h.file_bytes(),
@@ -278,19 +277,19 @@ TEST(LoginAnnouncementTest, DatedLineWithoutMonth) {
                                    "00/12  ＜後＞\n"
                                    "ab/cd  ＜後＞\n"
                                    "05-14  ＜後＞\n" +
-                                   kCurrent + "\n")));
+                                   kCurrentLogin + "\n")));
 }
 
 // A notice line that also holds a dated-line mark keeps the login time,
 // since its date does not read from column 0; a dated line with one space
 // before "＜" gets its own date and 00:00.
 TEST(LoginAnnouncementTest, NoticeLineWithDatedMark) {
-  Harness h(capture(login_screen() + Lines{"【1】  ＜連休＞", kCurrent, kPrevious}),
+  Harness h(capture(login_screen() + Lines{"【1】  ＜連休＞", kCurrentLogin, kPreviousLogin}),
             options_from("-T"));
   h.scan();
   EXPECT_EQ(h.console_bytes(),
             crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,＜連休＞\n")));
-  Harness d(capture(login_screen() + Lines{"05/03 ＜連休＞", kCurrent, kPrevious}),
+  Harness d(capture(login_screen() + Lines{"05/03 ＜連休＞", kCurrentLogin, kPreviousLogin}),
             options_from("-T"));
   d.scan();
   EXPECT_EQ(d.console_bytes(),
@@ -307,13 +306,13 @@ TEST(LoginAnnouncementTest, LongAnnouncementLine) {
       std::string(74, 'x');
   const std::string record2 =
       crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,次\n"));
-  Harness h(capture(login_screen() + Lines{notice, "【 2】 次", kCurrent, kPrevious}),
+  Harness h(capture(login_screen() + Lines{notice, "【 2】 次", kCurrentLogin, kPreviousLogin}),
             options_from("-F"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), record1 + record2);
   EXPECT_EQ(h.file_bytes(), kSeparator + record1 + sjis("【 1】 ") + std::string(74, 'x') +
                                 std::string(19, 'x') + "\r\n" + record2 +
-                                crlf(sjis("【 2】 次\n" + kCurrent + "\n")));
+                                crlf(sjis("【 2】 次\n" + kCurrentLogin + "\n")));
 }
 
 // Without a previous-login line the block runs to the end of the log:
@@ -323,7 +322,7 @@ TEST(LoginAnnouncementTest, NoPreviousLoginLine) {
   const Lines after = {kMailMenu, kReceivedList,
                        "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "", "本文",
                        kDeleteMailPrompt + "N", "06/01  ＜来月＞"};
-  Harness h(capture(login_screen() + Lines{"【 1】 保守", kCurrent} + after), options_from("-F"));
+  Harness h(capture(login_screen() + Lines{"【 1】 保守", kCurrentLogin} + after), options_from("-F"));
   h.scan();
   std::string copied = capture(after);
   // The last line is a dated line: a record of its own, before its copy.
@@ -334,14 +333,14 @@ TEST(LoginAnnouncementTest, NoPreviousLoginLine) {
   const std::string record2 =
       crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/06/01,00:00\n@@@1,0,99,＜来月＞\n"));
   EXPECT_EQ(h.console_bytes(), record1 + record2);
-  EXPECT_EQ(h.file_bytes(), kSeparator + record1 + crlf(sjis("【 1】 保守\n" + kCurrent + "\n")) +
+  EXPECT_EQ(h.file_bytes(), kSeparator + record1 + crlf(sjis("【 1】 保守\n" + kCurrentLogin + "\n")) +
                                 copied + record2 + last);
 }
 
 // A previous-login line before the current-login line ends the
 // announcements at once; the lines after it are scanned as usual.
 TEST(LoginAnnouncementTest, PreviousLoginLineFirst) {
-  Harness h(capture(login_screen() + Lines{kPrevious, "【 1】 保守", kCurrent, select("4")}),
+  Harness h(capture(login_screen() + Lines{kPreviousLogin, "【 1】 保守", kCurrentLogin, select("4")}),
             options_from("-A -F"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), kSeparator);
