@@ -326,7 +326,7 @@ TEST(LoginAnnouncementTest, NoPreviousLoginLine) {
   h.scan();
   std::string copied = capture(after);
   // The last line is a dated line: a record of its own, before its copy.
-  const std::string last = sjis("06/01  ＜来月＞") + "\r\n";
+  const std::string last = capture({"06/01  ＜来月＞"});
   copied.resize(copied.size() - last.size());
   const std::string record1 =
       crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,保守\n"));
