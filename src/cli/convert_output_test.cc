@@ -16,13 +16,19 @@
 #include "os/byte_source.h"
 #include "output/run_options.h"
 #include "testing/capture_fixture.h"
+#include "testing/records.h"
+#include "testing/scan_harness.h"
+#include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
 using testing::capture;
-using testing::crlf;
-using testing::sjis;
+using testing::kCornerMenu;
+using testing::kMessage123;
+using testing::kReceivedList;
+using testing::Lines;
+using testing::Harness;
 
 // A file that takes at most `room` bytes: the write that reaches past it
 // lands in part and fails, and is taken back as the output file's sink
@@ -58,17 +64,14 @@ class SmallFileSink final : public ByteSink {
 
 // Three corner messages, the second larger than the small buffers below.
 std::string three_messages() {
-  std::vector<std::string> lines = {"＊＊＊　コーナーコマンド　＊＊＊",
-                                    "番号  　受信日　 受信時   送信者    タイトル"};
+  Lines lines = {kCornerMenu, kReceivedList};
   for (int m = 0; m < 3; ++m) {
     lines.push_back("0012" + std::to_string(m) + "  94-05-14 21:07:45 ABCD0001  title");
     lines.push_back("");
     for (int i = 0; i < (m == 1 ? 40 : 3); ++i) lines.push_back("body line " + std::to_string(i));
-    lines.push_back("番号  　受信日　 受信時   送信者    タイトル");
+    lines.push_back(kReceivedList);
   }
-  std::string log;
-  for (const std::string& line : lines) log += sjis(line) + "\r\n";
-  return log;
+  return capture(lines);
 }
 
 RunOptions virtual_file_only() {
@@ -88,16 +91,9 @@ bool ends_at_record(const std::string& bytes, const std::string& full) {
 
 TEST(OutputTest, FullFileEndsAtItsLastWholeRecord) {
   const std::string log = three_messages();
-  std::string full;
-  {
-    MemorySource source(log);
-    MemorySink console_sink;
-    MemorySink file_sink;
-    TextWriter console(console_sink);
-    TextWriter file(file_sink);
-    ASSERT_EQ(convert(virtual_file_only(), source, console, &file), kConverted);
-    full = file_sink.bytes();
-  }
+  Harness whole(log, virtual_file_only());
+  ASSERT_EQ(whole.convert(), kConverted);
+  const std::string full = whole.file_bytes();
   ASSERT_GT(full.size(), 600u);
   // Buffers of 64 bytes (records take several writes) and of 256 (several
   // records in a write), full at every byte from none to all.
@@ -120,11 +116,9 @@ TEST(OutputTest, FullFileEndsAtItsLastWholeRecord) {
 // with a write for each, header to the console and then to the file, then
 // each line of the body to both.
 TEST(OutputTest, OneFileBehindBothGetsThePiecesInOrder) {
-  const std::string log = capture(
-      {"＊＊＊　コーナーコマンド　＊＊＊", "番号  　受信日　 受信時   送信者    タイトル", "00123  94-05-14 21:07:45 ABCD0001  こんにちは",
-       "", "body1", "body2", "番号  　受信日　 受信時   送信者    タイトル"});
-  const std::string header = crlf(sjis(
-      "#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (  3)\nこんにちは\n★内容\n"));
+  const std::string log =
+      capture({kCornerMenu, kReceivedList, kMessage123, "", "body1", "body2", kReceivedList});
+  const std::string header = testing::board_header("123", "＊不明＊", "  3", "こんにちは");
   MemorySource source(log);
   MemorySink one_file;
   TextWriter console(one_file);
@@ -150,16 +144,9 @@ TEST(OutputTest, ConsoleWhoseReaderWentAwayStopsAlone) {
   const std::string log = three_messages();
   RunOptions options = virtual_file_only();
   options.titles_to_console = options.all_to_console = true;
-  std::string expected;
-  {
-    MemorySource source(log);
-    MemorySink console_sink;
-    MemorySink file_sink;
-    TextWriter console(console_sink);
-    TextWriter file(file_sink);
-    ASSERT_EQ(convert(options, source, console, &file), kConverted);
-    expected = file_sink.bytes();
-  }
+  Harness whole(log, options);
+  ASSERT_EQ(whole.convert(), kConverted);
+  const std::string expected = whole.file_bytes();
   struct Case {
     bool gone;
     bool with_file;

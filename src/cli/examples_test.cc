@@ -23,13 +23,8 @@
 
 #include "cli/options.h"
 #include "cli/run.h"
-#include "os/byte_sink.h"
-#include "os/byte_source.h"
 #include "io/line_reader.h"
-#include "io/text_writer.h"
-#include "text/ascii.h"
-#include "io/memory_source.h"
-#include "io/memory_sink.h"
+#include "testing/scan_harness.h"
 
 namespace tolvane {
 namespace {
@@ -88,10 +83,12 @@ CommandLine parse_args(const std::string& args) {
   return parse_command_line(static_cast<int>(argv.size()), argv.data(), kSlashPathIsLog);
 }
 
+// One example at one read size.
 struct Example {
   std::string name;
   fs::path dir;
   CommandLine line;
+  std::size_t read_size = 0;
 };
 
 // Exit status 0: no expected.status, or one that reads 0 modulo 256.
@@ -102,7 +99,8 @@ bool expects_success(const fs::path& dir) {
   return (value % 256 + 256) % 256 == 0;
 }
 
-// The examples that convert their capture and succeed, in name order.
+// The examples that convert their capture and succeed, in name order,
+// each at every read size.
 std::vector<Example> in_process_examples() {
   std::vector<Example> examples;
   std::error_code error;
@@ -118,19 +116,21 @@ std::vector<Example> in_process_examples() {
   }
   std::sort(examples.begin(), examples.end(),
             [](const Example& a, const Example& b) { return a.name < b.name; });
-  return examples;
+  std::vector<Example> runs;
+  for (const Example& example : examples) {
+    for (const std::size_t read_size : kReadSizes) {
+      runs.push_back(example);
+      runs.back().read_size = read_size;
+    }
+  }
+  return runs;
 }
 
-// Test names allow letters, digits and underscores only.
-std::string test_name(const ::testing::TestParamInfo<Example>& info) {
-  std::string name = info.param.name;
-  std::replace_if(
-      name.begin(), name.end(), [](char c) { return !is_ascii_letter(c) && !is_ascii_digit(c); },
-      '_');
-  return name;
+// The name that ctest shows after the test's: the example's directory and
+// the read size, as in examples/InMemory.Converts/corner-all/64-byte-reads.
+void PrintTo(const Example& example, std::ostream* os) {
+  *os << example.name << "/" << example.read_size << "-byte-reads";
 }
-
-void PrintTo(const Example& example, std::ostream* os) { *os << example.name; }
 
 // The first byte that differs, with what stands there on either side.
 ::testing::AssertionResult same_bytes(const char* what, const std::string& expected,
@@ -146,9 +146,9 @@ void PrintTo(const Example& example, std::ostream* os) { *os << example.name; }
          << ::testing::PrintToString(actual.substr(from, 60));
 }
 
-class ExampleInProcess : public ::testing::TestWithParam<Example> {};
+class InMemory : public ::testing::TestWithParam<Example> {};
 
-TEST_P(ExampleInProcess, AtEveryReadSize) {
+TEST_P(InMemory, Converts) {
   const Example& example = GetParam();
   const std::string log = read_file(example.dir / kLogName).value();
   const std::optional<std::string> expected_stdout = read_file(example.dir / "expected.stdout");
@@ -164,27 +164,19 @@ TEST_P(ExampleInProcess, AtEveryReadSize) {
     EXPECT_EQ(output_file_name(example.line), lines.front());
   }
 
-  for (const std::size_t read_size : kReadSizes) {
-    SCOPED_TRACE("read size " + std::to_string(read_size));
-    MemorySource source(log);
-    MemorySink console_sink;
-    MemorySink file_sink;
-    TextWriter console(console_sink);
-    TextWriter file(file_sink);
-    const ConvertResult result = convert(options, source, console,
-                                         options.write_file ? &file : nullptr, false, read_size);
-    EXPECT_EQ(result, kConverted);
-    EXPECT_TRUE(same_bytes("console", *expected_stdout, console_sink.bytes()));
-    if (expected_out) {
-      // The file is opened for appending: the records follow what it held.
-      EXPECT_TRUE(same_bytes("output file", *expected_out,
-                             existing.value_or(std::string()) + file_sink.bytes()));
-    }
+  testing::Harness h(log, options);
+  EXPECT_EQ(h.convert(example.read_size), kConverted);
+  EXPECT_TRUE(same_bytes("console", *expected_stdout, h.console_bytes()));
+  if (expected_out) {
+    // The file is opened for appending: the records follow what it held.
+    EXPECT_TRUE(same_bytes("output file", *expected_out,
+                           existing.value_or(std::string()) + h.file_bytes()));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(examples, ExampleInProcess, ::testing::ValuesIn(in_process_examples()),
-                         test_name);
+// The test's index stands in its name; ctest shows PrintTo's text in its
+// place.
+INSTANTIATE_TEST_SUITE_P(examples, InMemory, ::testing::ValuesIn(in_process_examples()));
 
 }  // namespace
 }  // namespace tolvane

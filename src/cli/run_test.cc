@@ -18,7 +18,10 @@
 
 #include "os/byte_sink.h"
 #include "testing/capture_fixture.h"
+#include "testing/recording_sink.h"
+#include "testing/records.h"
 #include "testing/scratch_dir.h"
+#include "testing/screen_lines.h"
 #include "io/memory_sink.h"
 
 namespace tolvane {
@@ -26,23 +29,12 @@ namespace {
 
 using ::tolvane::testing::capture;
 using ::tolvane::testing::crlf;
+using ::tolvane::testing::kCornerMenu;
+using ::tolvane::testing::kMessage123;
+using ::tolvane::testing::kReceivedList;
+using ::tolvane::testing::RecordingSink;
 using ::tolvane::testing::sjis;
 using ::tolvane::testing::utf8;
-
-// Keeps every write apart, so that a test can tell how a text was written.
-class RecordingSink final : public ByteSink {
- public:
-  bool write(const char* data, std::size_t size) override {
-    writes.emplace_back(data, size);
-    return true;
-  }
-  std::string bytes() const {
-    std::string all;
-    for (const std::string& w : writes) all += w;
-    return all;
-  }
-  std::vector<std::string> writes;
-};
 
 // The usage text as the user sees it, written out here by hand.
 std::string usage_text() {
@@ -71,17 +63,14 @@ std::string output_open_message(const std::string& name) {
 
 // One corner message: 123 with two body lines before the next list header.
 const std::string& message_log() {
-  static const std::string log = capture(
-      {"＊＊＊　コーナーコマンド　＊＊＊", "番号  　受信日　 受信時   送信者    タイトル",
-       "00123  94-05-14 21:07:45 ABCD0001  こんにちは", "", "body1", "body2",
-       "番号  　受信日　 受信時   送信者    タイトル"});
+  static const std::string log =
+      capture({kCornerMenu, kReceivedList, kMessage123, "", "body1", "body2", kReceivedList});
   return log;
 }
 
 // Its header: the line count is 2 + the two body lines, less one.
 std::string message_header() {
-  return crlf(sjis("#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (  3)\n"
-                   "こんにちは\n★内容\n"));
+  return testing::board_header("123", "＊不明＊", "  3", "こんにちは");
 }
 
 class RunTest : public ::testing::Test {

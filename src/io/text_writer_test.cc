@@ -70,13 +70,8 @@ TEST(TextWriterTest, LineGoesOutAsAPiece) {
       EXPECT_TRUE(small_writer.write(line));
       EXPECT_TRUE(roomy_writer.end_record() && roomy_writer.flush());
       EXPECT_TRUE(small_writer.end_record() && small_writer.flush());
-      auto joined = [](const RecordingSink& sink) {
-        std::string bytes;
-        for (const std::string& part : sink.writes) bytes += part;
-        return bytes;
-      };
       EXPECT_LE(roomy.writes.size(), 1u);
-      EXPECT_EQ(joined(small), joined(roomy));
+      EXPECT_EQ(small.bytes(), roomy.bytes());
     }
   }
 }

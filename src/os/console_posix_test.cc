@@ -26,6 +26,8 @@
 #include "os/terminal_encoder.h"
 #include "testing/capture_fixture.h"
 #include "testing/recording_sink.h"
+#include "testing/scan_harness.h"
+#include "testing/screen_lines.h"
 
 extern char** environ;
 
@@ -33,6 +35,7 @@ namespace tolvane {
 namespace {
 
 using testing::iconv_convert;
+using testing::operator+;
 using testing::sjis;
 
 // UTF-8 and EUC-JP bytes written out by hand.
@@ -450,19 +453,19 @@ const std::string kLongLine =
 
 std::string corner_capture() {
   return testing::capture({
-      "＊＊＊　コーナーコマンド　＊＊＊",
+      testing::kCornerMenu,
       "　１．趣味　　　　　　１１．音楽",
       "　２．雑談",
       "　３．フリートーク",
       "",
-      "番号またはコマンド　( [RET] 戻る ) = 3",
-      "番号  　受信日　 受信時   送信者    タイトル",
-      "00123  94-05-14 21:07:45 ABCD0001  こんにちは",
+      testing::select("3"),
+      testing::kReceivedList,
+      testing::kMessage123,
       "",
       "初めて書き込みます。",
       kLongLine,
       "",
-      "タイトル一覧表示",
+      testing::kTitleList,
   });
 }
 
@@ -511,7 +514,9 @@ TEST_F(TerminalTest, Utf8TerminalShowsTheText) {
 std::string all_bytes() {
   RunOptions all;
   all.all_to_console = true;
-  return testing::convert_in_memory(all, corner_capture()).console;
+  testing::Harness h(corner_capture(), all);
+  h.convert();
+  return h.console_bytes();
 }
 
 TEST_F(TerminalTest, PipeGetsTheBytesAsBeforeInEveryLocale) {
@@ -605,7 +610,9 @@ TEST_F(TerminalTest, OutputFileStaysShiftJis) {
   const std::string out = (dir_ / "out.txt").string();
   RunOptions file;
   file.write_file = true;
-  const std::string expected = testing::convert_in_memory(file, corner_capture()).file;
+  testing::Harness h(corner_capture(), file);
+  h.convert();
+  const std::string expected = h.file_bytes();
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(on_terminal({log_, "-F" + out}, *locale).status, 0);
   std::ifstream in(out, std::ios::binary);
@@ -642,16 +649,10 @@ TEST_F(TerminalTest, LeadByteNoPieceCompletesEndsAsReplacement) {
   // title ends with the lead byte of "あ", and with -T nothing follows it.
   std::string title = "新しいサービスのお知らせ：x";
   for (int i = 0; i < 24; ++i) title += "あ";
-  const std::string log = testing::capture({
-      " Access to \"J&P HOTLINE\"",
-      "      << J&P HOTLINE >>",
-      "",
-      " USER_ID: WXYZ0002",
-      "PASSWORD: ",
-      "【 2】 " + title + "続きです。",
-      "　　　　　今回のログインは　94年 5月14日 21時07分33秒",
-      "  　　　　前回のログインは　94年 5月10日 08時15分02秒",
-  });
+  const std::string log =
+      testing::capture(testing::login_screen() + testing::Lines{"【 2】 " + title + "続きです。",
+                                                                testing::kCurrentLogin,
+                                                                testing::kPreviousLogin});
   ASSERT_EQ(sjis("【 2】 " + title).substr(80, 1), "\x82");
   const std::string path = (dir_ / "login.log").string();
   std::ofstream(path, std::ios::binary) << log;

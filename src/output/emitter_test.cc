@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,17 +13,23 @@
 #include "io/line_reader.h"
 #include "io/text_writer.h"
 #include "testing/capture_fixture.h"
+#include "testing/records.h"
 #include "testing/scan_harness.h"
+#include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
 using testing::capture;
 using testing::crlf;
-using testing::sjis;
 using testing::Harness;
-using testing::capture_of;
+using testing::kMessage123;
+using testing::kReceivedList;
+using testing::kUsageLine;
+using testing::Lines;
 using testing::options_from;
+using testing::set_date;
+using testing::sjis;
 
 // The byte offset at which line `index` (from 0) of `log` begins.
 Position line_start(std::string_view log, int index) {
@@ -35,11 +42,8 @@ Position line_start(std::string_view log, int index) {
 }
 
 // The lines `first` to `last` of `lines`, as they stand in the capture.
-std::string lines_of(const std::vector<std::string>& lines, std::size_t first,
-                     std::size_t last) {
-  std::string text;
-  for (std::size_t i = first; i <= last; ++i) text += sjis(lines[i]) + "\r\n";
-  return text;
+std::string lines_of(const Lines& lines, std::size_t first, std::size_t last) {
+  return capture(Lines(lines.begin() + first, lines.begin() + last + 1));
 }
 
 // The texts that a record refers to; they must outlive the emit.
@@ -59,12 +63,7 @@ void fill_corner_message(MessageRecord& r, Texts& t) {
   r.corner_name = t.corner_name.c_str();
   r.sender = t.sender.c_str();
   r.extra = " ";
-  r.year = 94;
-  r.month = 5;
-  r.day = 14;
-  r.hour = 21;
-  r.minute = 7;
-  r.second = 45;
+  set_date(r, 94, 5, 14, 21, 7, 45);
   r.message_number = 123;
   r.reply_to = 0;
   r.line_count = 7;
@@ -78,175 +77,128 @@ void fill_comment(MessageRecord& r, Texts& t) {
   t.title = sjis("Re:#123 こんにちは\n");
   r.sender = t.sender.c_str();
   r.title = t.title.c_str();
-  r.day = 15;
-  r.hour = 8;
-  r.minute = 30;
-  r.second = 2;
+  set_date(r, 94, 5, 15, 8, 30, 2);
   r.message_number = 130;
   r.reply_to = 123;
 }
 
-// ---- Headers, byte for byte ----
-
-TEST(EmitHeaderTest, BoardLayoutOfCornerMessage) {
-  Harness h("");
-  Texts t;
-  fill_corner_message(h.ctx.record, t);
-  h.ctx.state.section_mode = SectionMode::Corner;
-  emit_record(h.ctx);
-  EXPECT_EQ(h.console_bytes(),
-            crlf(sjis("#123/123　フリートーク\n"
-                      "★タイトル (ABCD0001)  94/ 5/14  21: 7  (  6)\n"
-                      "こんにちは\n"
-                      "★内容\n")));
-  EXPECT_EQ(h.file_bytes(), "");
-  EXPECT_EQ(h.ctx.record.line_count, 6);
-}
-
-TEST(EmitHeaderTest, CommentVariantRightAlignsReplyNumber) {
-  Harness h("");
-  Texts t;
-  fill_comment(h.ctx.record, t);
-  h.ctx.state.section_mode = SectionMode::Corner;
-  emit_record(h.ctx);
-  EXPECT_EQ(h.console_bytes(),
-            crlf(sjis("#130/130　フリートーク\n"
-                      "★タイトル (EFGH0003)  94/ 5/15   8:30  (  6)\n"
-                      "Re:#123 こんにちは\n"
-                      "★内容" +
-                      std::string(57, ' ') + "123へのコメント\n")));
-}
-
-TEST(EmitHeaderTest, VirtualFormatOfComment) {
-  Harness h("", options_from("-V"));
-  Texts t;
-  fill_comment(h.ctx.record, t);
-  h.ctx.state.section_mode = SectionMode::Corner;
-  emit_record(h.ctx);
-  EXPECT_EQ(h.console_bytes(),
-            crlf(sjis("@@@Board,3,フリートーク,EFGH0003, ,94/05/15,08:30\n"
-                      "@@@130,123,6,Re:#123 こんにちは\n")));
-}
-
-TEST(EmitHeaderTest, MailLayoutWithStamp) {
-  Harness h("");
-  MessageRecord& r = h.ctx.record;
-  const std::string title = sjis("会合のご案内\n");
+// A mail to the user WXYZ0002, with its stamp for a number.
+void fill_mail(MessageRecord& r, Texts& t) {
+  t.title = sjis("会合のご案内\n");
   r.kind = "Mail";
   r.corner_name = "";
   r.sender = "ABCD0001";
   r.extra = " ";
-  r.year = 94;
-  r.month = 5;
-  r.day = 14;
-  r.hour = 21;
-  r.minute = 7;
-  r.second = 33;
+  set_date(r, 94, 5, 14, 21, 7, 33);
   r.message_number = 5142107;
   r.line_count = 4;
-  r.title = title.c_str();
+  r.title = t.title.c_str();
   std::string_view id = "WXYZ0002";
   id.copy(r.user_id, id.size());
-  h.ctx.state.section_mode = SectionMode::Mail;
-  emit_record(h.ctx);
-  EXPECT_EQ(h.console_bytes(),
-            crlf(sjis("#05142107         94/05/14    21:07:33\n"
-                      "\n"
-                      "発信者：ABCD0001  ＊不明＊\n"
-                      "受信者：WXYZ0002  あなた\n"
-                      "\n"
-                      "文書名：会合のご案内\n")));
 }
 
-// A usage statement gets the board layout without -V, the virtual format
-// with it; neither prints the seconds.
-TEST(EmitHeaderTest, UsageStatementLayouts) {
-  const std::string name = sjis("料金情報");
-  const std::string title =
-      sjis("ご利用実績  ID:ABCD0001  TARO (5)                94-05-31 23:59:59\n");
-  for (bool virtual_format : {false, true}) {
-    Harness h("", options_from(virtual_format ? "-V" : "-T"));
-    MessageRecord& r = h.ctx.record;
-    r.kind = "INFO";
-    r.corner_number = 0;
-    r.corner_name = name.c_str();
-    r.sender = "ABCD0001";
-    r.extra = "TARO";
-    r.year = 94;
-    r.month = 5;
-    r.day = 31;
-    r.hour = 23;
-    r.minute = 59;
-    r.second = 59;
-    r.message_number = 1;
-    r.line_count = 7;
-    r.title = title.c_str();
-    h.ctx.state.section_mode = SectionMode::Usage;
-    emit_record(h.ctx);
-    const std::string title_line =
-        "ご利用実績  ID:ABCD0001  TARO (5)                94-05-31 23:59:59\n";
-    EXPECT_EQ(h.console_bytes(),
-              crlf(sjis(virtual_format
-                            ? "@@@INFO,0,料金情報,ABCD0001,TARO,94/05/31,23:59\n"
-                              "@@@1,0,6," + title_line
-                            : "#1/1　料金情報\n"
-                              "★タイトル (ABCD0001)  94/ 5/31  23:59  (  6)\n" +
-                                  title_line + "★内容\n")))
-        << "virtual_format " << virtual_format;
-  }
+// The usage line from column 3, as the capture takes its title.
+const std::string kUsageTitle = kUsageLine.substr(3) + "\n";
+
+// A usage statement.
+void fill_usage(MessageRecord& r, Texts& t) {
+  t.corner_name = sjis("料金情報");
+  t.title = sjis(kUsageTitle);
+  r.kind = "INFO";
+  r.corner_number = 0;
+  r.corner_name = t.corner_name.c_str();
+  r.sender = "ABCD0001";
+  r.extra = "TARO";
+  set_date(r, 94, 5, 31, 23, 59, 59);
+  r.message_number = 1;
+  r.line_count = 7;
+  r.title = t.title.c_str();
 }
 
+// A mail like it with a sender shorter than 8 bytes and no user ID.
+void fill_short_sender(MessageRecord& r, Texts& t) {
+  fill_mail(r, t);
+  t.title = sjis("件名\n");
+  r.corner_name = "X";
+  r.sender = "AB";
+  set_date(r, 94, 1, 2, 3, 4, 5);
+  r.message_number = 1020304;
+  r.line_count = 3;
+  r.title = t.title.c_str();
+  std::ranges::fill(r.user_id, '\0');
+}
+
+// ---- Headers, byte for byte ----
+
+// Each record's header on the console: the count it shows is one less
+// than the capture counted.  A usage statement gets the board layout
+// without -V, the virtual format with it, and neither prints the seconds.
 // Short texts are padded to 8 bytes in the PC-VAN layouts only; an empty
 // user ID prints as eight spaces.
-TEST(EmitHeaderTest, ShortSenderAndEmptyUserId) {
-  const std::string title = sjis("件名\n");
-  auto fill = [&](MessageRecord& r) {
-    r.kind = "Mail";
-    r.corner_name = "X";
-    r.sender = "AB";
-    r.extra = " ";
-    r.year = 94;
-    r.month = 1;
-    r.day = 2;
-    r.hour = 3;
-    r.minute = 4;
-    r.second = 5;
-    r.message_number = 1020304;
-    r.line_count = 3;
-    r.title = title.c_str();
+TEST(EmitHeaderTest, LayoutOfEachRecord) {
+  struct Row {
+    const char* what;
+    void (*fill)(MessageRecord&, Texts&);
+    SectionMode mode;
+    const char* flags;
+    std::string console;  // UTF-8, with LF line ends
   };
-  {
-    Harness h("");
-    fill(h.ctx.record);
-    h.ctx.state.section_mode = SectionMode::Mail;
+  const Row rows[] = {
+      {"board layout of a corner message", fill_corner_message, SectionMode::Corner, "",
+       "#123/123　フリートーク\n"
+       "★タイトル (ABCD0001)  94/ 5/14  21: 7  (  6)\n"
+       "こんにちは\n"
+       "★内容\n"},
+      {"comment variant, the reply number right-aligned", fill_comment, SectionMode::Corner, "",
+       "#130/130　フリートーク\n"
+       "★タイトル (EFGH0003)  94/ 5/15   8:30  (  6)\n"
+       "Re:#123 こんにちは\n"
+       "★内容" +
+           std::string(57, ' ') + "123へのコメント\n"},
+      {"virtual format of a comment", fill_comment, SectionMode::Corner, "-V",
+       "@@@Board,3,フリートーク,EFGH0003, ,94/05/15,08:30\n"
+       "@@@130,123,6,Re:#123 こんにちは\n"},
+      {"mail layout with its stamp", fill_mail, SectionMode::Mail, "",
+       "#05142107         94/05/14    21:07:33\n"
+       "\n"
+       "発信者：ABCD0001  ＊不明＊\n"
+       "受信者：WXYZ0002  あなた\n"
+       "\n"
+       "文書名：会合のご案内\n"},
+      {"usage statement, board layout", fill_usage, SectionMode::Usage, "-T",
+       "#1/1　料金情報\n"
+       "★タイトル (ABCD0001)  94/ 5/31  23:59  (  6)\n" +
+           kUsageTitle + "★内容\n"},
+      {"usage statement, virtual format", fill_usage, SectionMode::Usage, "-V",
+       "@@@INFO,0,料金情報,ABCD0001,TARO,94/05/31,23:59\n"
+       "@@@1,0,6," + kUsageTitle},
+      {"short sender, mail layout", fill_short_sender, SectionMode::Mail, "",
+       "#01020304         94/01/02    03:04:05\n"
+       "\n"
+       "発信者：AB        ＊不明＊\n"
+       "受信者：          あなた\n"
+       "\n"
+       "文書名：件名\n"},
+      {"short sender, board layout", fill_short_sender, SectionMode::Corner, "",
+       "#1020304/1020304　X\n"
+       "★タイトル (AB      )  94/ 1/ 2   3: 4  (  2)\n"
+       "件名\n"
+       "★内容\n"},
+      {"short sender, virtual format", fill_short_sender, SectionMode::Mail, "-V",
+       "@@@Mail,0,X,AB, ,94/01/02,03:04\n"
+       "@@@1020304,0,2,件名\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Harness h("", options_from(row.flags));
+    Texts t;
+    row.fill(h.ctx.record, t);
+    const int counted = h.ctx.record.line_count;
+    h.ctx.state.section_mode = row.mode;
     emit_record(h.ctx);
-    EXPECT_EQ(h.console_bytes(),
-              crlf(sjis("#01020304         94/01/02    03:04:05\n"
-                        "\n"
-                        "発信者：AB        ＊不明＊\n"
-                        "受信者：          あなた\n"
-                        "\n"
-                        "文書名：件名\n")));
-  }
-  {
-    Harness h("");
-    fill(h.ctx.record);
-    h.ctx.state.section_mode = SectionMode::Corner;
-    emit_record(h.ctx);
-    EXPECT_EQ(h.console_bytes(),
-              crlf(sjis("#1020304/1020304　X\n"
-                        "★タイトル (AB      )  94/ 1/ 2   3: 4  (  2)\n"
-                        "件名\n"
-                        "★内容\n")));
-  }
-  {
-    Harness h("", options_from("-V"));
-    fill(h.ctx.record);
-    h.ctx.state.section_mode = SectionMode::Mail;
-    emit_record(h.ctx);
-    EXPECT_EQ(h.console_bytes(),
-              crlf(sjis("@@@Mail,0,X,AB, ,94/01/02,03:04\n"
-                        "@@@1020304,0,2,件名\n")));
+    EXPECT_EQ(h.console_bytes(), crlf(sjis(row.console)));
+    EXPECT_EQ(h.file_bytes(), "");
+    EXPECT_EQ(h.ctx.record.line_count, counted - 1);
   }
 }
 
@@ -256,15 +208,15 @@ TEST(EmitHeaderTest, ShortSenderAndEmptyUserId) {
 // the header line (index 1), five lines follow the empty line, and the
 // terminator is index 8: the capture counted 7.
 const std::vector<std::string> kDisplayed = {
-    "番号  　受信日　 受信時   送信者    タイトル",
-    "00123  94-05-14 21:07:45 ABCD0001  こんにちは",
+    kReceivedList,
+    kMessage123,
     "",
     "はじめまして。",
     "よろしくお願いします。",
     "",
     "ABCD0001",
     "以上",
-    "番号  　受信日　 受信時   送信者    タイトル",
+    kReceivedList,
     "00124  94-05-14 22:00:00 EFGH0003  次の話題",
 };
 
@@ -282,7 +234,7 @@ class EmitBodyTest : public ::testing::TestWithParam<BodyCase> {};
 
 TEST_P(EmitBodyTest, CopiesLinesByFormatAndOptions) {
   const BodyCase& c = GetParam();
-  const std::string log = capture_of(kDisplayed);
+  const std::string log = capture(kDisplayed);
   Harness h(log, options_from(c.flags));
   Texts t;
   fill_corner_message(h.ctx.record, t);
@@ -341,7 +293,7 @@ TEST(EmitBodyRulesTest, VirtualFormatDropsReadMailPromptAtLineOne) {
       "このメールを読みますか ( Y/N ) ? Y",
       "このメールを削除しますか ( Y/N ) ? N",
   };
-  const std::string log = capture_of(lines);
+  const std::string log = capture(lines);
   const std::string title = sjis("会合のご案内\n");
   Harness h(log, options_from("-V -S -F"));
   MessageRecord& r = h.ctx.record;
@@ -369,7 +321,7 @@ TEST(EmitBodyRulesTest, SmallCounts) {
     bool rereads_header_line;
   };
   const Case cases[] = {{2, "(  1)", true}, {1, "(  0)", false}, {0, "( -1)", false}};
-  const std::string log = capture_of(kDisplayed);
+  const std::string log = capture(kDisplayed);
   for (const Case& c : cases) {
     for (bool virtual_format : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "entry " << c.entry << " virtual "
@@ -408,7 +360,7 @@ TEST(EmitBodyRulesTest, SmallCounts) {
 TEST(EmitBodyRulesTest, ReReadThatMeetsEndOfLogStops) {
   const std::vector<std::string> lines = {"junk", "00123  94-05-14 21:07:45 ABCD0001  X",
                                           "", "last line"};
-  const std::string log = capture_of(lines);
+  const std::string log = capture(lines);
   Harness h(log, options_from("-V -S -F"));
   Texts t;
   fill_corner_message(h.ctx.record, t);
@@ -428,7 +380,7 @@ TEST(EmitBodyRulesTest, ReReadThatMeetsEndOfLogStops) {
 // an empty line in front.
 const std::vector<std::string> kStatement = {
     // 0: the usage line; columns 9, 21 and 31 hold none of the marks.
-    "~  ご利用実績  ID:ABCD0001  TARO (5)                94-05-31 23:59:59",
+    kUsageLine,
     // 1: kept in the virtual format although it does not begin with a space.
     "利用明細",
     // 2: does not begin with a space: dropped.
@@ -467,7 +419,7 @@ TEST(EmitUsageBodyTest, ColumnsOfTheMarks) {
 }
 
 TEST(EmitUsageBodyTest, WritesLinesByUsageRules) {
-  const std::string log = capture_of(kStatement);
+  const std::string log = capture(kStatement);
   const std::string name = sjis("料金情報");
   const std::string title = sjis(kStatement[0].substr(3) + "\n");
   for (bool virtual_format : {false, true}) {

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "testing/capture_fixture.h"
+#include "testing/records.h"
 
 namespace tolvane {
 namespace {
 
+using ::tolvane::testing::set_date;
 using ::tolvane::testing::sjis;
 
 // The hand-written records that the schema test also validates; each is
@@ -41,15 +43,6 @@ struct Texts {
     r.title = title.c_str();
   }
 };
-
-void set_date(MessageRecord& r, int year, int month, int day, int hour, int minute, int second) {
-  r.year = static_cast<std::int16_t>(year);
-  r.month = static_cast<std::int16_t>(month);
-  r.day = static_cast<std::int16_t>(day);
-  r.hour = static_cast<std::int16_t>(hour);
-  r.minute = static_cast<std::int16_t>(minute);
-  r.second = static_cast<std::int16_t>(second);
-}
 
 struct Case {
   std::string log_name;  // UTF-8; the record is given it in Shift JIS

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "output/record_texts.h"
+#include "testing/capture_fixture.h"
 
 // The tests cut texts on purpose, which the compiler would warn of.
 #pragma GCC diagnostic ignored "-Wformat-truncation"
@@ -116,15 +117,6 @@ TEST(PrintFormatTest, CutTextAsSnprintf) {
   }
 }
 
-std::string with_crlf(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 // An encoding that puts each LF as CR LF, as text mode sends it.
 struct CrLf {
   static constexpr std::size_t kMostPerByte = 2;
@@ -150,7 +142,7 @@ bool expect_layout_as_snprintf(std::size_t size, Args... args) {
   if (sent_length < 0) return false;
   EXPECT_LT(expected_length, static_cast<int>(size));
   const std::string whole = expected.substr(0, static_cast<std::size_t>(expected_length));
-  EXPECT_EQ(sent.substr(0, static_cast<std::size_t>(sent_length)), with_crlf(whole));
+  EXPECT_EQ(sent.substr(0, static_cast<std::size_t>(sent_length)), testing::crlf(whole));
   EXPECT_EQ(sent.find_first_not_of('\x7F', static_cast<std::size_t>(sent_length)),
             std::string::npos);
   return true;

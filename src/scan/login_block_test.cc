@@ -6,45 +6,36 @@
 #include <string_view>
 #include <vector>
 
-#include "output/output.h"
-#include "os/byte_sink.h"
-#include "os/byte_source.h"
-#include "io/line_reader.h"
-#include "io/text_writer.h"
 #include "scan/context.h"
-#include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
 #include "testing/scan_harness.h"
+#include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
+using testing::capture;
 using testing::crlf;
-using testing::sjis;
 using testing::Harness;
+using testing::kCurrentLogin;
+using testing::kDeleteMailPrompt;
+using testing::kMailMenu;
+using testing::kPreviousLogin;
+using testing::kReceivedList;
 using testing::Lines;
-using testing::capture_of;
+using testing::login_screen;
+using testing::operator+;
 using testing::options_from;
 using testing::select;
-using testing::operator+;
-
-const std::string kLoginMark = " Access to \"J&P HOTLINE\"";
-const std::string kBanner = "      << J&P HOTLINE >>";
-const std::string kCurrent = "　　　　　今回のログインは　94年 5月14日 21時07分33秒";
-const std::string kPrevious = "  　　　　前回のログインは　94年 5月10日 08時15分02秒";
-
-// The login screen up to and including the password line.
-Lines login_screen(std::string_view user_id = "WXYZ0002") {
-  return {kLoginMark, kBanner, "", " USER_ID: " + std::string(user_id), "PASSWORD: "};
-}
+using testing::sjis;
 
 // Two announcements, a continuation line and the login lines.
 const Lines kAnnouncements = {
     "【 1】 システム保守のお知らせ",
     "   5月20日 2時から4時まで停止します。",
     "05/14  ＜新コーナー開設＞",
-    kCurrent,
-    kPrevious,
+    kCurrentLogin,
+    kPreviousLogin,
 };
 
 const std::string kRecords = crlf(sjis(
@@ -64,11 +55,11 @@ std::string example_file_records() {
                    "@@@News,0,お知らせ,JH713498, ,94/05/14,00:00\n"
                    "@@@1,0,99,＜新コーナー開設＞\n"
                    "05/14  ＜新コーナー開設＞\n" +
-                   kCurrent + "\n"));
+                   kCurrentLogin + "\n"));
 }
 
 TEST(LoginSampleTest, RecordsToConsoleAndFile) {
-  Harness h(capture_of(login_screen() + kAnnouncements), options_from("-F"));
+  Harness h(capture(login_screen() + kAnnouncements), options_from("-F"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), kRecords);
   EXPECT_EQ(h.file_bytes(), kSeparator + example_file_records());
@@ -80,7 +71,7 @@ TEST(LoginSampleTest, RecordsToConsoleAndFile) {
   EXPECT_EQ(r.month, 0);
   EXPECT_EQ(r.day, 14);
   EXPECT_EQ(r.hour, 0);
-  EXPECT_EQ(sjis(kPrevious + "\n"), h.ctx.state.header_line);
+  EXPECT_EQ(sjis(kPreviousLogin + "\n"), h.ctx.state.header_line);
 }
 
 TEST(LoginSampleTest, WhereEachOptionSendsTheBlock) {
@@ -103,7 +94,7 @@ TEST(LoginSampleTest, WhereEachOptionSendsTheBlock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    Harness h(capture_of(login_screen() + kAnnouncements), options_from(c.flags));
+    Harness h(capture(login_screen() + kAnnouncements), options_from(c.flags));
     h.scan();
     EXPECT_EQ(h.console_bytes(), c.console);
     EXPECT_EQ(h.file_bytes(), c.file);
@@ -113,11 +104,10 @@ TEST(LoginSampleTest, WhereEachOptionSendsTheBlock) {
 // The scan goes on after the previous-login line, and the ID of the login
 // is the recipient of a later mail.
 TEST(LoginSampleTest, ScanGoesOnAfterBlock) {
-  Harness h(capture_of(login_screen() + kAnnouncements +
-                Lines{"＊＊＊　電子メール　コマンド　＊＊＊",
-                      "番号  　受信日　 受信時   送信者    タイトル",
+  Harness h(capture(login_screen() + kAnnouncements +
+                Lines{kMailMenu, kReceivedList,
                       "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "", "本文",
-                      "このメールを削除しますか ( Y/N ) ? N"}),
+                      kDeleteMailPrompt + "N"}),
             options_from("-S -F"));
   h.scan();
   EXPECT_NE(h.file_bytes().find(crlf(sjis("受信者：WXYZ0002  あなた\n"))),
@@ -142,7 +132,7 @@ TEST(LoginScreenTest, FailureAtEachLine) {
     lines.push_back(select("5"));
     lines.push_back(select("6"));
     lines = lines + kAnnouncements;
-    Harness h(capture_of(lines), options_from("-A -F"));
+    Harness h(capture(lines), options_from("-A -F"));
     std::string_view old_id = "OLDID001";
     old_id.copy(h.ctx.record.user_id, old_id.size());
     h.ctx.state.section_mode = SectionMode::Corner;
@@ -161,7 +151,7 @@ TEST(LoginScreenTest, FailureAtEachLine) {
 TEST(LoginScreenTest, SpacerIsAnyControlByteFirst) {
   Lines lines = login_screen();
   lines[2] = "\t(tab)";
-  Harness h(capture_of(lines + kAnnouncements), options_from("-T"));
+  Harness h(capture(lines + kAnnouncements), options_from("-T"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), kRecords);
 }
@@ -180,7 +170,7 @@ TEST(LoginScreenTest, UserIdTakesEightBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    Harness h(capture_of(login_screen(c.shown) + kAnnouncements), options_from("-S"));
+    Harness h(capture(login_screen(c.shown) + kAnnouncements), options_from("-S"));
     h.scan();
     EXPECT_STREQ(h.ctx.record.user_id, c.id);
   }
@@ -203,9 +193,9 @@ TEST(LoginTimeTest, CurrentLoginLineWithoutSixNumbers) {
     SCOPED_TRACE(c.when);
     // The lines between the password line and the current-login line are
     // read ahead only; the line after the current-login line is scanned.
-    Harness h(capture_of(login_screen() + Lines{"【 1】 お知らせ", select("5"),
+    Harness h(capture(login_screen() + Lines{"【 1】 お知らせ", select("5"),
                                      "　　　　　今回のログインは　" + std::string(c.when),
-                                     select("6"), kPrevious}),
+                                     select("6"), kPreviousLogin}),
               options_from("-A -F"));
     h.ctx.record.month = 3;
     h.scan();
@@ -222,17 +212,17 @@ TEST(LoginTimeTest, CurrentLoginLineWithoutSixNumbers) {
 // A login without announcements: the separator alone, and nothing at all
 // with -V.
 TEST(LoginTimeTest, LoginWithoutAnnouncements) {
-  const Lines lines = login_screen() + Lines{"ようこそ", kCurrent, kPrevious};
-  {
-    Harness h(capture_of(lines), options_from("-S -F"));
-    h.scan();
-    EXPECT_EQ(h.file_bytes(), kSeparator);
-  }
-  {
-    Harness h(capture_of(lines), options_from("-V -A -F"));
+  const Lines lines = login_screen() + Lines{"ようこそ", kCurrentLogin, kPreviousLogin};
+  struct Row {
+    const char* flags;
+    std::string file;
+  };
+  for (const Row& row : {Row{"-S -F", kSeparator}, Row{"-V -A -F", ""}}) {
+    SCOPED_TRACE(row.flags);
+    Harness h(capture(lines), options_from(row.flags));
     h.scan();
     EXPECT_EQ(h.console_bytes(), "");
-    EXPECT_EQ(h.file_bytes(), "");
+    EXPECT_EQ(h.file_bytes(), row.file);
   }
 }
 
@@ -260,7 +250,8 @@ TEST(LoginAnnouncementTest, TitleColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    Harness h(capture_of(login_screen() + Lines{c.line, kCurrent, kPrevious}), options_from("-T"));
+    Harness h(capture(login_screen() + Lines{c.line, kCurrentLogin, kPreviousLogin}),
+              options_from("-T"));
     h.scan();
     const bool dated = std::string_view(c.line).substr(0, 3) != "【";
     const std::string when = dated ? "94/05/14,00:00" : "94/05/14,21:07";
@@ -274,9 +265,9 @@ TEST(LoginAnnouncementTest, TitleColumn) {
 // announcements: passed over before the first one, continuation lines
 // after it.
 TEST(LoginAnnouncementTest, DatedLineWithoutMonth) {
-  Harness h(capture_of(login_screen() + Lines{"00/12  ＜前＞", "ab/cd  ＜前＞", "05-14  ＜前＞",
+  Harness h(capture(login_screen() + Lines{"00/12  ＜前＞", "ab/cd  ＜前＞", "05-14  ＜前＞",
                                    "【 1】 保守", "00/12  ＜後＞", "ab/cd  ＜後＞",
-                                   "05-14  ＜後＞", kCurrent, kPrevious}),
+                                   "05-14  ＜後＞", kCurrentLogin, kPreviousLogin}),
             options_from("-S -F"));
   h.scan();
   EXPECT_EQ(h.file_bytes(),
@@ -286,19 +277,19 @@ TEST(LoginAnnouncementTest, DatedLineWithoutMonth) {
                                    "00/12  ＜後＞\n"
                                    "ab/cd  ＜後＞\n"
                                    "05-14  ＜後＞\n" +
-                                   kCurrent + "\n")));
+                                   kCurrentLogin + "\n")));
 }
 
 // A notice line that also holds a dated-line mark keeps the login time,
 // since its date does not read from column 0; a dated line with one space
 // before "＜" gets its own date and 00:00.
 TEST(LoginAnnouncementTest, NoticeLineWithDatedMark) {
-  Harness h(capture_of(login_screen() + Lines{"【1】  ＜連休＞", kCurrent, kPrevious}),
+  Harness h(capture(login_screen() + Lines{"【1】  ＜連休＞", kCurrentLogin, kPreviousLogin}),
             options_from("-T"));
   h.scan();
   EXPECT_EQ(h.console_bytes(),
             crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,＜連休＞\n")));
-  Harness d(capture_of(login_screen() + Lines{"05/03 ＜連休＞", kCurrent, kPrevious}),
+  Harness d(capture(login_screen() + Lines{"05/03 ＜連休＞", kCurrentLogin, kPreviousLogin}),
             options_from("-T"));
   d.scan();
   EXPECT_EQ(d.console_bytes(),
@@ -315,43 +306,41 @@ TEST(LoginAnnouncementTest, LongAnnouncementLine) {
       std::string(74, 'x');
   const std::string record2 =
       crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,次\n"));
-  Harness h(capture_of(login_screen() + Lines{notice, "【 2】 次", kCurrent, kPrevious}),
+  Harness h(capture(login_screen() + Lines{notice, "【 2】 次", kCurrentLogin, kPreviousLogin}),
             options_from("-F"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), record1 + record2);
   EXPECT_EQ(h.file_bytes(), kSeparator + record1 + sjis("【 1】 ") + std::string(74, 'x') +
                                 std::string(19, 'x') + "\r\n" + record2 +
-                                crlf(sjis("【 2】 次\n" + kCurrent + "\n")));
+                                crlf(sjis("【 2】 次\n" + kCurrentLogin + "\n")));
 }
 
 // Without a previous-login line the block runs to the end of the log:
 // every line after the first announcement is copied, and messages are not
 // converted.
 TEST(LoginAnnouncementTest, NoPreviousLoginLine) {
-  const Lines after = {"＊＊＊　電子メール　コマンド　＊＊＊",
-                       "番号  　受信日　 受信時   送信者    タイトル",
+  const Lines after = {kMailMenu, kReceivedList,
                        "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "", "本文",
-                       "このメールを削除しますか ( Y/N ) ? N", "06/01  ＜来月＞"};
-  Harness h(capture_of(login_screen() + Lines{"【 1】 保守", kCurrent} + after), options_from("-F"));
+                       kDeleteMailPrompt + "N", "06/01  ＜来月＞"};
+  Harness h(capture(login_screen() + Lines{"【 1】 保守", kCurrentLogin} + after), options_from("-F"));
   h.scan();
-  std::string copied;
-  for (const std::string& line : after) copied += sjis(line) + "\r\n";
+  std::string copied = capture(after);
   // The last line is a dated line: a record of its own, before its copy.
-  const std::string last = sjis("06/01  ＜来月＞") + "\r\n";
+  const std::string last = capture({"06/01  ＜来月＞"});
   copied.resize(copied.size() - last.size());
   const std::string record1 =
       crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/05/14,21:07\n@@@1,0,99,保守\n"));
   const std::string record2 =
       crlf(sjis("@@@News,0,お知らせ,JH713498, ,94/06/01,00:00\n@@@1,0,99,＜来月＞\n"));
   EXPECT_EQ(h.console_bytes(), record1 + record2);
-  EXPECT_EQ(h.file_bytes(), kSeparator + record1 + crlf(sjis("【 1】 保守\n" + kCurrent + "\n")) +
+  EXPECT_EQ(h.file_bytes(), kSeparator + record1 + crlf(sjis("【 1】 保守\n" + kCurrentLogin + "\n")) +
                                 copied + record2 + last);
 }
 
 // A previous-login line before the current-login line ends the
 // announcements at once; the lines after it are scanned as usual.
 TEST(LoginAnnouncementTest, PreviousLoginLineFirst) {
-  Harness h(capture_of(login_screen() + Lines{kPrevious, "【 1】 保守", kCurrent, select("4")}),
+  Harness h(capture(login_screen() + Lines{kPreviousLogin, "【 1】 保守", kCurrentLogin, select("4")}),
             options_from("-A -F"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), kSeparator);

@@ -7,51 +7,43 @@
 #include <string_view>
 #include <vector>
 
-#include "output/output.h"
-#include "os/byte_sink.h"
-#include "os/byte_source.h"
-#include "io/line_reader.h"
-#include "io/text_writer.h"
 #include "scan/context.h"
-#include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
+#include "testing/records.h"
 #include "testing/scan_harness.h"
+#include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
+using testing::board_header;
+using testing::capture;
 using testing::crlf;
-using testing::sjis;
 using testing::Harness;
+using testing::kCommandHelp;
+using testing::kCornerMenu;
+using testing::kDeleteMailPrompt;
+using testing::kDownloadPrompt;
+using testing::kFileList;
+using testing::kMailMenu;
+using testing::kMessage123;
+using testing::kReadMailPrompt;
+using testing::kReceivedList;
+using testing::kSentList;
+using testing::kTitleList;
 using testing::Lines;
-using testing::capture_of;
+using testing::operator+;
 using testing::options_from;
 using testing::select;
-using testing::operator+;
+using testing::sjis;
 
-const std::string kCornerMenu = "＊＊＊　コーナーコマンド　＊＊＊";
-const std::string kMailMenu = "＊＊＊　電子メール　コマンド　＊＊＊";
-const std::string kReceivedList = "番号  　受信日　 受信時   送信者    タイトル";
-const std::string kFileList = "番号  　受信日　 送信者  ﾌｧｲﾙｻｲｽﾞ  添付ﾌｧｲﾙ名   ﾀｲﾄﾙ";
-const std::string kDeleteMail = "このメールを削除しますか ( Y/N ) ? N";
+const std::string kDeleteMail = kDeleteMailPrompt + "N";
 
 // The corner menu with corners 1 and 2, corner `selected` chosen, and the
 // message list shown.
 Lines corner_list(std::string_view selected) {
   return {kCornerMenu, "　１．雑談", "　２．技術", "", select(selected), kReceivedList};
 }
-
-// The header of a board-layout record with the usual sender and date.
-std::string board_header(std::string_view number, std::string_view corner,
-                         std::string_view count, std::string_view title) {
-  std::string text = "#";
-  text.append(number).append("/").append(number).append("　").append(corner);
-  text.append("\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (").append(count).append(")\n");
-  text.append(title).append("\n★内容\n");
-  return crlf(sjis(text));
-}
-
-const std::string kMessage123 = "00123  94-05-14 21:07:45 ABCD0001  こんにちは";
 
 // ---- Fields of the record ----
 
@@ -60,7 +52,7 @@ TEST(CaptureMailTest, StampAndCornerWhateverCornerWasSelected) {
                 Lines{kMailMenu, kReceivedList,
                       "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "",
                       "来週の会合は中止です。", kDeleteMail};
-  Harness h(capture_of(lines), options_from("-T"));
+  Harness h(capture(lines), options_from("-T"));
   h.scan();
   const MessageRecord& r = h.ctx.record;
   EXPECT_EQ(r.message_number, 5142107);
@@ -82,16 +74,16 @@ TEST(CaptureMailTest, StampAndCornerWhateverCornerWasSelected) {
 // out.
 TEST(CaptureMailTest, MailShownAfterReadMailPrompt) {
   const std::string header_line = "00012  94-05-14 21:07:33 ABCD0001  会合のご案内";
-  const std::string prompt = "このメールを読みますか ( Y/N ) ? Y";
+  const std::string prompt = kReadMailPrompt + "Y";
   const Lines lines = {kMailMenu, kReceivedList, header_line, prompt, "", "一行目", "二行目",
                        "三行目", kDeleteMail};
-  Harness v(capture_of(lines), options_from("-V -S -F"));
+  Harness v(capture(lines), options_from("-V -S -F"));
   v.scan();
   EXPECT_EQ(v.file_bytes(),
             crlf(sjis("@@@Mail,0,メール,ABCD0001, ,94/05/14,21:07\n"
                       "@@@5142107,0,4,会合のご案内\n" +
                       header_line + "\n\n一行目\n")));
-  Harness p(capture_of(lines), options_from("-S -F"));
+  Harness p(capture(lines), options_from("-S -F"));
   p.scan();
   EXPECT_EQ(p.file_bytes(), crlf(sjis("#05142107         94/05/14    21:07:33\n"
                                       "\n"
@@ -109,7 +101,7 @@ TEST(CaptureMailTest, CornerMessageAfterMailHasNoCorner) {
                       "00012  94-05-14 21:07:33 ABCD0001  会合のご案内", "",
                       "来週の会合は中止です。", kDeleteMail, kCornerMenu, kReceivedList,
                       kMessage123, "", "本文", kReceivedList};
-  Harness h(capture_of(lines), options_from("-S"));
+  Harness h(capture(lines), options_from("-S"));
   h.scan();
   EXPECT_EQ(std::string(h.ctx.record.kind), "Board");
   EXPECT_EQ(h.ctx.record.corner_number, 0);
@@ -140,7 +132,7 @@ TEST(CaptureCornerTest, CornerFromSelectionAndTitleTable) {
   };
   for (const CornerCase& c : cases) {
     SCOPED_TRACE(c.menu[4] + (c.menu.size() > 6 ? " " + c.menu[5] : ""));
-    Harness h(capture_of(c.menu + Lines{kMessage123, "", "本文", kReceivedList}),
+    Harness h(capture(c.menu + Lines{kMessage123, "", "本文", kReceivedList}),
               options_from("-T"));
     h.scan();
     EXPECT_EQ(h.ctx.record.corner_number, c.corner_number);
@@ -150,7 +142,7 @@ TEST(CaptureCornerTest, CornerFromSelectionAndTitleTable) {
 }
 
 TEST(CaptureCornerTest, NoReplySearchWithoutTracking) {
-  Harness h(capture_of(corner_list("1") +
+  Harness h(capture(corner_list("1") +
                 Lines{"00123  94-05-14 21:07:45 ABCD0001  RE#120 こんにちは", "", "本文",
                       kReceivedList}),
             options_from("-T"));
@@ -164,7 +156,7 @@ TEST(CaptureFileLibraryTest, FieldsOfFileEntry) {
   // Sender at 16 to 23, the file size at 25 to 32, the title from 35.
   const std::string entry = std::string("00007  94-05-14 ") + "ABCD0001" + " " +
                             "   12345" + "  " + "TOOL.LZH RE#3 の改良版";
-  Harness h(capture_of({kFileList, entry, "", "説明文です。", "ダウンロードしますか ( Y/N ) ? N"}),
+  Harness h(capture({kFileList, entry, "", "説明文です。", kDownloadPrompt + "N"}),
             options_from("-V"));
   // A time left from an earlier line, and a reply of an earlier message.
   h.ctx.record.hour = 21;
@@ -201,7 +193,7 @@ TEST(CaptureCornerTest, MessageNumbersHeldWhole) {
     const std::string number = std::to_string(c.number);
     const std::string reply = std::to_string(c.reply);
 
-    Harness v(capture_of(lines), options_from("-V"));
+    Harness v(capture(lines), options_from("-V"));
     v.scan();
     EXPECT_EQ(v.ctx.record.message_number, c.number);
     EXPECT_EQ(v.ctx.record.reply_to, c.reply);
@@ -209,7 +201,7 @@ TEST(CaptureCornerTest, MessageNumbersHeldWhole) {
               crlf(sjis("@@@Board,1,雑談,ABCD0001, ,94/05/14,21:07\n@@@" + number + "," +
                         reply + ",2," + c.title + "\n")));
 
-    Harness p(capture_of(lines), options_from("-R"));
+    Harness p(capture(lines), options_from("-R"));
     p.scan();
     EXPECT_EQ(p.console_bytes(),
               crlf(sjis("#" + number + "/" + number +
@@ -220,8 +212,8 @@ TEST(CaptureCornerTest, MessageNumbersHeldWhole) {
 }
 
 TEST(CaptureFileLibraryTest, NumberHeldWhole) {
-  Harness h(capture_of({kFileList, "70000  94-05-14 ABCD0001    12345  A.LZH", "", "x",
-             "ダウンロードしますか ( Y/N ) ? N"}),
+  Harness h(capture({kFileList, "70000  94-05-14 ABCD0001    12345  A.LZH", "", "x",
+             kDownloadPrompt + "N"}),
             options_from("-T"));
   h.scan();
   EXPECT_EQ(h.console_bytes(),
@@ -234,7 +226,7 @@ TEST(CaptureFileLibraryTest, NumberHeldWhole) {
 TEST(CaptureCornerTest, ShortHeaderLine) {
   const std::string header_line = "00123  94-05-14 21:07:45 ABCD";
   ASSERT_EQ(header_line.size() + 1, 30u);
-  Harness h(capture_of(corner_list("1") + Lines{header_line, "", "本文", kReceivedList}),
+  Harness h(capture(corner_list("1") + Lines{header_line, "", "本文", kReceivedList}),
             options_from("-T"));
   h.scan();
   EXPECT_EQ(h.console_bytes(),
@@ -244,14 +236,8 @@ TEST(CaptureCornerTest, ShortHeaderLine) {
 
 // ---- Where the message ends ----
 
-const std::string kCommandHelp = "＊＊　コマンド説明　＊＊";
 const std::string kTerminators[] = {
-    "番号  　受信日　 受信時   送信者    タイトル",
-    "番号  　送信日　 送信時   送信者    タイトル",
-    "番号  　受信日　 送信者  ﾌｧｲﾙｻｲｽﾞ  添付ﾌｧｲﾙ名   ﾀｲﾄﾙ",
-    "タイトル一覧表示",
-    "このメールを削除しますか ( Y/N ) ? N",
-    "ダウンロードしますか ( Y/N ) ? N",
+    kReceivedList, kSentList, kFileList, kTitleList, kDeleteMail, kDownloadPrompt + "N",
 };
 
 // A mark or terminator right after the empty line means the message was
@@ -262,7 +248,7 @@ TEST(CaptureEndTest, MarkOrTerminatorAsFirstLineGivesNoRecord) {
   for (const std::string& t : kTerminators) firsts.push_back(t);
   for (const std::string& first : firsts) {
     SCOPED_TRACE(first);
-    Harness h(capture_of({kMailMenu, kReceivedList, "00012  94-05-14 21:07:33 ABCD0001  件名", "",
+    Harness h(capture({kMailMenu, kReceivedList, "00012  94-05-14 21:07:33 ABCD0001  件名", "",
                first, select("5"), "本文", kDeleteMail}),
               options_from("-A -F"));
     h.scan();
@@ -276,7 +262,7 @@ TEST(CaptureEndTest, MarkOrTerminatorAsFirstLineGivesNoRecord) {
 TEST(CaptureEndTest, MarksLaterInMessageAreCounted) {
   for (const std::string& mark : {kCommandHelp, kCornerMenu}) {
     SCOPED_TRACE(mark);
-    Harness h(capture_of(corner_list("1") + Lines{kMessage123, "", "一行目", mark, "三行目",
+    Harness h(capture(corner_list("1") + Lines{kMessage123, "", "一行目", mark, "三行目",
                                        kReceivedList}),
               options_from("-T"));
     h.scan();
@@ -288,7 +274,7 @@ TEST(CaptureEndTest, MarksLaterInMessageAreCounted) {
 TEST(CaptureEndTest, EachTerminatorEndsMessage) {
   for (const std::string& terminator : kTerminators) {
     SCOPED_TRACE(terminator);
-    Harness h(capture_of(corner_list("1") +
+    Harness h(capture(corner_list("1") +
                   Lines{kMessage123, "", "一行目", "二行目", "三行目", terminator}),
               options_from("-T"));
     h.scan();
@@ -307,7 +293,7 @@ TEST(CaptureEndTest, LinesThatOnlyBeginLikeATerminatorAreCounted) {
     SCOPED_TRACE(repeat);
     Lines lines = corner_list("1") + Lines{kMessage123, ""};
     for (int i = 0; i < repeat; ++i) lines = lines + look_alikes;
-    Harness h(capture_of(lines + Lines{"最後の行", kTerminators[3]}), options_from("-S"));
+    Harness h(capture(lines + Lines{"最後の行", kTerminators[3]}), options_from("-S"));
     h.scan();
     // 2 and the lines up to the terminator, less the one the copy leaves.
     EXPECT_EQ(h.ctx.record.line_count, 2 + repeat * 8 + 1 - 1);
@@ -317,7 +303,7 @@ TEST(CaptureEndTest, LinesThatOnlyBeginLikeATerminatorAreCounted) {
 // The end of the log while counting writes the record with what was
 // counted, and nothing of the log is dispatched after it.
 TEST(CaptureEndTest, EndOfLogAfterThreeLines) {
-  Harness h(capture_of(corner_list("1") + Lines{kMessage123, "", "一行目", "二行目", select("2")}),
+  Harness h(capture(corner_list("1") + Lines{kMessage123, "", "一行目", "二行目", select("2")}),
             options_from("-S -F"));
   h.scan();
   EXPECT_EQ(h.ctx.record.line_count, 4);
@@ -328,7 +314,7 @@ TEST(CaptureEndTest, EndOfLogAfterThreeLines) {
 }
 
 TEST(CaptureEndTest, EmptyLineIsLastLineOfLog) {
-  Harness h(capture_of(corner_list("1") + Lines{kMessage123, ""}), options_from("-V -S -F"));
+  Harness h(capture(corner_list("1") + Lines{kMessage123, ""}), options_from("-V -S -F"));
   h.scan();
   EXPECT_EQ(h.file_bytes(),
             crlf(sjis("@@@Board,1,雑談,ABCD0001, ,94/05/14,21:07\n@@@123,0,1,こんにちは\n" +
@@ -355,7 +341,7 @@ TEST(CaptureEndTest, CountNotesPlainLinesForTheCopy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string log =
-        capture_of(corner_list("1") + Lines{kMessage123, "", "一行目", c.middle, "最後の行",
+        capture(corner_list("1") + Lines{kMessage123, "", "一行目", c.middle, "最後の行",
                                             kReceivedList});
     Harness h(log, options_from(c.options));
     h.scan();
@@ -377,7 +363,7 @@ TEST(CaptureEndTest, LongLinesCountAsPieces) {
   for (const Case& c : {Case{382, 1}, Case{383, 2}, Case{766, 3}, Case{800, 3}}) {
     SCOPED_TRACE(c.length);
     const std::string long_line(c.length, 'x');
-    Harness h(capture_of(corner_list("1") + Lines{kMessage123, "", long_line, "short", kReceivedList}),
+    Harness h(capture(corner_list("1") + Lines{kMessage123, "", long_line, "short", kReceivedList}),
               options_from("-V -S -F"));
     h.scan();
     EXPECT_EQ(h.ctx.record.line_count, 2 + c.pieces);
@@ -393,7 +379,7 @@ TEST(CaptureEndTest, LongLinesCountAsPieces) {
 TEST(CaptureModeTest, ModesWithoutRecord) {
   for (SectionMode mode : {SectionMode::None, SectionMode::Login, SectionMode::Usage}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    Harness h(capture_of({kReceivedList, kMessage123, "", select("7"), "本文", kReceivedList}),
+    Harness h(capture({kReceivedList, kMessage123, "", select("7"), "本文", kReceivedList}),
               options_from("-A -F"));
     h.ctx.state.section_mode = mode;
     h.ctx.record.sender = "PREV";
@@ -433,21 +419,22 @@ TEST(CaptureRedispatchTest, LastLineAndTerminatorReadAgainAfterCopy) {
   const std::string as_board = crlf(sjis("#200/200　雑談\n"
                                          "★タイトル (EFGH0003)  94/ 5/16  10: 0  (  2)\n"
                                          "次のメール\n★内容\n"));
-  {
-    Harness h(capture_of(lines), options_from("-T"));
+  struct Row {
+    const char* flags;
+    std::string console;
+    std::string file;
+  };
+  const Row rows[] = {
+      {"-T", first + as_board, ""},
+      {"-A", first + first_body + as_mail, ""},
+      {"-F", first + as_mail, first + first_body + as_mail},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.flags);
+    Harness h(capture(lines), options_from(row.flags));
     h.scan();
-    EXPECT_EQ(h.console_bytes(), first + as_board);
-  }
-  {
-    Harness h(capture_of(lines), options_from("-A"));
-    h.scan();
-    EXPECT_EQ(h.console_bytes(), first + first_body + as_mail);
-  }
-  {
-    Harness h(capture_of(lines), options_from("-F"));
-    h.scan();
-    EXPECT_EQ(h.console_bytes(), first + as_mail);
-    EXPECT_EQ(h.file_bytes(), first + first_body + as_mail);
+    EXPECT_EQ(h.console_bytes(), row.console);
+    EXPECT_EQ(h.file_bytes(), row.file);
   }
 }
 

@@ -11,79 +11,38 @@
 #include <string_view>
 
 #include "output/run_options.h"
-#include "output/output.h"
-#include "os/byte_sink.h"
-#include "os/byte_source.h"
-#include "io/line_reader.h"
-#include "io/text_writer.h"
 #include "scan/context.h"
 #include "testing/capture_fixture.h"
-#include "io/memory_source.h"
-#include "io/memory_sink.h"
+#include "testing/records.h"
+#include "testing/scan_harness.h"
+#include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
+using ::tolvane::testing::board_header;
 using ::tolvane::testing::capture;
-using ::tolvane::testing::convert_in_memory;
 using ::tolvane::testing::crlf;
+using ::tolvane::testing::Harness;
+using ::tolvane::testing::kCommandPrompt;
+using ::tolvane::testing::kCornerMenu;
+using ::tolvane::testing::kFileList;
+using ::tolvane::testing::kLoginMark;
+using ::tolvane::testing::kMailMenu;
+using ::tolvane::testing::kMessage123;
+using ::tolvane::testing::kNoMore;
+using ::tolvane::testing::kReadMailPrompt;
+using ::tolvane::testing::kReceivedList;
+using ::tolvane::testing::kSelectionPrompt;
+using ::tolvane::testing::kSentList;
+using ::tolvane::testing::select;
 using ::tolvane::testing::sjis;
 using ::tolvane::testing::utf8;
-
-// A whole scan over bytes in memory, with the state left to look at.
-class Scan {
- public:
-  explicit Scan(std::string log, RunOptions options = {})
-      : log_(std::move(log)),
-        options_(options),
-        source_(log_),
-        reader_(source_),
-        console_(console_sink_),
-        file_(file_sink_),
-        output_(console_, options_.write_file ? &file_ : nullptr, options_),
-        ctx(options_, reader_, output_) {}
-
-  Scan& run() {
-    run_scan(ctx);
-    return *this;
-  }
-  const std::string& console() const { return console_sink_.bytes(); }
-  const std::string& file() const { return file_sink_.bytes(); }
-
- private:
-  std::string log_;
-  RunOptions options_;
-  MemorySource source_;
-  LineReader reader_;
-  MemorySink console_sink_;
-  MemorySink file_sink_;
-  TextWriter console_;
-  TextWriter file_;
-  Output output_;
-
- public:
-  Context ctx;
-};
-
-// Screen lines, as the service shows them (UTF-8 here, Shift JIS in logs).
-const char kCornerMenu[] = "＊＊＊　コーナーコマンド　＊＊＊";
-const char kMailMenu[] = "＊＊＊　電子メール　コマンド　＊＊＊";
-const char kReceivedHeader[] = "番号  　受信日　 受信時   送信者    タイトル";
-const char kSentHeader[] = "番号  　送信日　 送信時   送信者    タイトル";
-const char kFileHeader[] =
-    "番号  　受信日　 送信者  ﾌｧｲﾙｻｲｽﾞ  添付ﾌｧｲﾙ名   ﾀｲﾄﾙ";
-const char kNoMore[] = "この他にメッセージは登録されていません";
-const char kCommandPrompt[] = "番号またはコマンド";
-const char kSelectionPrompt[] = "番号またはコマンド　( [RET] 戻る ) =";
-const char kLoginMark[] = " Access to \"J&P HOTLINE\"";
-// Message 123: sender at column 25, title at column 35.
-const char kHeader123[] = "00123  94-05-14 21:07:45 ABCD0001  こんにちは";
 
 // The board-layout header of message 123 in an unidentified corner, with
 // the line count that the header shows.
 std::string board_header_123(const char* count) {
-  return crlf(sjis(std::string("#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (") +
-                   count + ")\nこんにちは\n★内容\n"));
+  return board_header("123", "＊不明＊", count, "こんにちは");
 }
 
 // ---- The message-header test and the ListState machine ----
@@ -98,7 +57,7 @@ std::string_view load_line(Context& ctx, const std::string& text) {
 }
 
 TEST(ScanLoopTest, ListStateTransitions) {
-  const std::string header = sjis(kHeader123) + "\n";
+  const std::string header = sjis(kMessage123) + "\n";
   auto entry = [](char mark) {  // a title list entry, mark at column 34
     return std::string("00124  94-05-14 21:08:00 ABCD0001 ") + mark + "Title\n";
   };
@@ -112,11 +71,11 @@ TEST(ScanLoopTest, ListStateTransitions) {
   const std::string no_more_exact = "        " + sjis(kNoMore);  // 46 bytes, no LF
   const std::string no_more_cut = no_more_exact.substr(0, 45);
   const std::string zero_line = "00000  v      file\n";
-  const std::string read_mail = sjis("このメールを読みますか ( Y/N ) ? ") + "\n";
+  const std::string read_mail = sjis(kReadMailPrompt) + "\n";
   const std::string prompt = sjis(kSelectionPrompt) + " \n";
-  const std::string received = sjis(kReceivedHeader) + "\n";
-  const std::string sent = sjis(kSentHeader) + "\n";
-  const std::string file_list = sjis(kFileHeader) + "\n";
+  const std::string received = sjis(kReceivedList) + "\n";
+  const std::string sent = sjis(kSentList) + "\n";
+  const std::string file_list = sjis(kFileList) + "\n";
   const std::string mail_menu = sjis(kMailMenu) + "\n";
   const std::string selection = sjis(kSelectionPrompt) + " 3\n";
   const std::string empty = "\n";
@@ -180,8 +139,8 @@ TEST(ScanLoopTest, ListStateTransitions) {
   constexpr Position kMark = 1000;
   constexpr Position kOldBody = 7;
   for (const Row& row : rows) {
-    Scan scan("");
-    Context& ctx = scan.ctx;
+    Harness h("");
+    Context& ctx = h.ctx;
     ctx.state.list_state = row.from;
     ctx.state.section_mode = row.mode;
     ctx.state.line_mark = kMark;
@@ -219,8 +178,8 @@ TEST(ScanLoopTest, HeaderTestStoresWhatConverts) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    Scan scan("");
-    Context& ctx = scan.ctx;
+    Harness h("");
+    Context& ctx = h.ctx;
     MessageRecord& r = ctx.record;
     r.year = r.month = r.day = r.hour = r.minute = r.second = k;
     std::strcpy(ctx.state.header_line, "earlier\n");
@@ -240,26 +199,26 @@ TEST(ScanLoopTest, HeaderTestStoresWhatConverts) {
 // A list entry whose mark keeps Listing still refreshes header_line and the
 // record's date; the message then read keeps its own line and position.
 TEST(ScanLoopTest, MarkedEntryRefreshesHeaderLineButNotBodyPosition) {
-  const std::string log = capture({kCornerMenu, kReceivedHeader,
+  const std::string log = capture({kCornerMenu, kReceivedList,
                                    "00122  93-12-31 23:59:58 EFGH0003 *Old"});
-  Scan scan(log);
-  scan.ctx.record.body_position = 5;
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.list_state, ListState::Listing);
-  EXPECT_EQ(scan.ctx.record.body_position, 5);
-  EXPECT_STREQ(scan.ctx.state.header_line, "00122  93-12-31 23:59:58 EFGH0003 *Old\n");
-  EXPECT_EQ(scan.ctx.record.year, 93);
-  EXPECT_EQ(scan.ctx.record.second, 58);
+  Harness h(log);
+  h.ctx.record.body_position = 5;
+  h.scan();
+  EXPECT_EQ(h.ctx.state.list_state, ListState::Listing);
+  EXPECT_EQ(h.ctx.record.body_position, 5);
+  EXPECT_STREQ(h.ctx.state.header_line, "00122  93-12-31 23:59:58 EFGH0003 *Old\n");
+  EXPECT_EQ(h.ctx.record.year, 93);
+  EXPECT_EQ(h.ctx.record.second, 58);
 }
 
 // A NUL ends a line's text for every test: the mark at column 34 after it
 // is not seen, so the entry is taken as a message header.
 TEST(ScanLoopTest, MarkAfterNulIsNotSeen) {
-  std::string log = capture({kCornerMenu, kReceivedHeader});
+  std::string log = capture({kCornerMenu, kReceivedList});
   log += std::string("00124  94-05-14 21:08:00", 24) + '\0' + "ABCD0001 *Title\r\n";
-  Scan scan(log);
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.list_state, ListState::HeaderSeen);
+  Harness h(log);
+  h.scan();
+  EXPECT_EQ(h.ctx.state.list_state, ListState::HeaderSeen);
 }
 
 // ---- Dispatch ----
@@ -275,15 +234,15 @@ TEST(ScanLoopTest, MenuMarksSetSectionMode) {
       {capture({kCornerMenu}), SectionMode::Corner},
       {capture({kMailMenu, kCornerMenu}), SectionMode::Corner},
       {capture({kCornerMenu, "text", kMailMenu, ""}), SectionMode::Mail},
-      {capture({std::string(" ") + kMailMenu}), SectionMode::None},  // column 1
+      {capture({" " + kMailMenu}), SectionMode::None},  // column 1
       {mail.substr(0, mail.size() - 2) + "\r\n", SectionMode::None},  // cut short
       {mail, SectionMode::Mail},  // exactly the mark, the log's last bytes
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(utf8(row.log));
-    Scan scan(row.log);
-    scan.run();
-    EXPECT_EQ(scan.ctx.state.section_mode, row.mode);
+    Harness h(row.log);
+    h.scan();
+    EXPECT_EQ(h.ctx.state.section_mode, row.mode);
   }
 }
 
@@ -310,24 +269,24 @@ TEST(ScanLoopTest, SelectionPromptNumber) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.typed);
-    Scan scan(sjis(kSelectionPrompt) + row.typed);
-    scan.ctx.state.selected_corner = 9;
-    scan.ctx.state.highest_title = 5;
-    scan.run();
-    EXPECT_EQ(scan.ctx.state.selected_corner, row.corner);
-    EXPECT_EQ(scan.ctx.state.highest_title, 5);
+    Harness h(sjis(kSelectionPrompt) + row.typed);
+    h.ctx.state.selected_corner = 9;
+    h.ctx.state.highest_title = 5;
+    h.scan();
+    EXPECT_EQ(h.ctx.state.selected_corner, row.corner);
+    EXPECT_EQ(h.ctx.state.highest_title, 5);
   }
 }
 
 // "G" typed at the selection prompt completes " ) = G" with the prompt's
 // own text: the corner is 0 and the title table is no longer valid.
 TEST(ScanLoopTest, SelectionPromptGClearsTitleTable) {
-  Scan scan(sjis(kSelectionPrompt) + " G\r\n");
-  scan.ctx.state.selected_corner = 9;
-  scan.ctx.state.highest_title = 5;
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.selected_corner, 0);
-  EXPECT_EQ(scan.ctx.state.highest_title, 0);
+  Harness h(sjis(kSelectionPrompt) + " G\r\n");
+  h.ctx.state.selected_corner = 9;
+  h.ctx.state.highest_title = 5;
+  h.scan();
+  EXPECT_EQ(h.ctx.state.selected_corner, 0);
+  EXPECT_EQ(h.ctx.state.highest_title, 0);
 }
 
 TEST(ScanLoopTest, CommandPromptInvalidatorSearch) {
@@ -352,10 +311,10 @@ TEST(ScanLoopTest, CommandPromptInvalidatorSearch) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(utf8(row.line));
-    Scan scan(row.line);
-    scan.ctx.state.highest_title = 5;
-    scan.run();
-    EXPECT_EQ(scan.ctx.state.highest_title, row.clears ? 0 : 5);
+    Harness h(row.line);
+    h.ctx.state.highest_title = 5;
+    h.scan();
+    EXPECT_EQ(h.ctx.state.highest_title, row.clears ? 0 : 5);
   }
 }
 
@@ -374,11 +333,11 @@ TEST(ScanLoopTest, TitleTableStartsAtColumnTwo) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    Scan scan(capture({row.line, ""}));
-    scan.run();
-    EXPECT_EQ(scan.ctx.state.highest_title, row.corner);
+    Harness h(capture({row.line, ""}));
+    h.scan();
+    EXPECT_EQ(h.ctx.state.highest_title, row.corner);
     if (row.corner != 0) {
-      EXPECT_EQ(std::string(scan.ctx.titles.entries[row.corner - 1]), sjis("雑談"));
+      EXPECT_EQ(std::string(h.ctx.titles.entries[row.corner - 1]), sjis("雑談"));
     }
   }
 }
@@ -386,63 +345,65 @@ TEST(ScanLoopTest, TitleTableStartsAtColumnTwo) {
 // The empty line that ends the corner menu goes through the header test
 // and the ListState step with line_mark still at the menu's first line.
 TEST(ScanLoopTest, EmptyLineAfterMenuIsSteppedWithMenuStartMark) {
-  const std::string head = capture({kCornerMenu, kReceivedHeader});
+  const std::string head = capture({kCornerMenu, kReceivedList});
   const std::string log = head + capture({"　１．雑談", "　２．質問", ""});
-  Scan scan(log);
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.list_state, ListState::Outside);
-  EXPECT_EQ(scan.ctx.record.body_position, static_cast<Position>(head.size()));
-  EXPECT_EQ(scan.ctx.state.highest_title, 2);
+  Harness h(log);
+  h.scan();
+  EXPECT_EQ(h.ctx.state.list_state, ListState::Outside);
+  EXPECT_EQ(h.ctx.record.body_position, static_cast<Position>(head.size()));
+  EXPECT_EQ(h.ctx.state.highest_title, 2);
 }
 
 // In HeaderSeen, the menu's empty line completes the header: neither the
 // menu's first line nor its other lines are stepped.
 TEST(ScanLoopTest, EmptyLineAfterMenuCompletesHeader) {
-  const std::string log = capture({kCornerMenu, kReceivedHeader, kHeader123,
+  const std::string log = capture({kCornerMenu, kReceivedList, kMessage123,
                                    "　１．雑談", "　２．質問", "", "body",
-                                   kReceivedHeader});
-  const auto result = convert_in_memory(RunOptions{}, log);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.console, board_header_123("  2"));
+                                   kReceivedList});
+  Harness h(log);
+  EXPECT_EQ(h.convert(), 0);
+  EXPECT_EQ(h.console_bytes(), board_header_123("  2"));
 }
 
 // The login and usage marks go to their own readers before any other test;
 // the ListState machine does not see them.
 TEST(ScanLoopTest, LoginAndUsageMarksLeaveListState) {
-  const std::string seen = capture({kCornerMenu, kReceivedHeader, kHeader123});
+  const std::string seen = capture({kCornerMenu, kReceivedList, kMessage123});
   for (const std::string& tail :
        {capture({kLoginMark}), capture({kLoginMark, "not the banner"}),
         capture({"~  ご利用実績  ID:ABCD0001"})}) {
     SCOPED_TRACE(utf8(tail));
-    Scan scan(seen + tail);
-    scan.run();
-    EXPECT_EQ(scan.ctx.state.list_state, ListState::HeaderSeen);
+    Harness h(seen + tail);
+    h.scan();
+    EXPECT_EQ(h.ctx.state.list_state, ListState::HeaderSeen);
   }
 }
 
 TEST(ScanLoopTest, ControlZEndsTheScan) {
   const std::string message_124 = capture(
-      {kReceivedHeader, "00124  94-05-14 22:00:00 ABCD0001  second", "", "x",
-       kReceivedHeader});
+      {kReceivedList, "00124  94-05-14 22:00:00 ABCD0001  second", "", "x",
+       kReceivedList});
   // The 0x1A ends the log inside the body of message 123: the record is
   // written with the two lines before it, and message 124 is never read.
-  const std::string log = capture({kCornerMenu, kReceivedHeader, kHeader123, "", "body"}) +
+  const std::string log = capture({kCornerMenu, kReceivedList, kMessage123, "", "body"}) +
                           "tail\x1A" + "more\r\n" + message_124;
-  const auto result = convert_in_memory(RunOptions{}, log);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.console, board_header_123("  3"));
+  Harness h(log);
+  EXPECT_EQ(h.convert(), 0);
+  EXPECT_EQ(h.console_bytes(), board_header_123("  3"));
 }
 
 TEST(ScanLoopTest, LogEndingBeforeHeaderIsCompleteMakesNoRecord) {
-  const std::string head = capture({kCornerMenu, kReceivedHeader, kHeader123});
+  const std::string head = capture({kCornerMenu, kReceivedList, kMessage123});
   for (const std::string& log :
-       {head, head + capture({"このメールを読みますか ( Y/N ) ? "}), head.substr(0, head.size() - 2)}) {
-    const auto result = convert_in_memory(RunOptions{}, log);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.console, "");
+       {head, head + capture({kReadMailPrompt}), head.substr(0, head.size() - 2)}) {
+    Harness h(log);
+    EXPECT_EQ(h.convert(), 0);
+    EXPECT_EQ(h.console_bytes(), "");
   }
   // The empty line completes it; the log may end right there.
-  EXPECT_EQ(convert_in_memory(RunOptions{}, head + "\r\n").console, board_header_123("  1"));
+  Harness h(head + "\r\n");
+  h.convert();
+  EXPECT_EQ(h.console_bytes(), board_header_123("  1"));
 }
 
 // A header line of 81 bytes arrives in two reads; the second, its line
@@ -452,10 +413,11 @@ TEST(ScanLoopTest, LongHeaderLineIsCompletedByItsOwnLineEnd) {
   const std::string title(46, 'T');
   const std::string header = "00123  94-05-14 21:07:45 ABCD0001  " + title;
   ASSERT_EQ(header.size(), 81u);
-  const std::string log = capture({kCornerMenu, kReceivedHeader, header.c_str(), "body",
-                                   kReceivedHeader});
-  const auto result = convert_in_memory(RunOptions{}, log);
-  EXPECT_EQ(result.console,
+  const std::string log = capture({kCornerMenu, kReceivedList, header.c_str(), "body",
+                                   kReceivedList});
+  Harness h(log);
+  h.convert();
+  EXPECT_EQ(h.console_bytes(),
             crlf(sjis("#123/123　＊不明＊\n★タイトル (ABCD0001)  94/ 5/14  21: 7  (  2)\n") +
                  title + sjis("★内容\n")));
 }
@@ -464,8 +426,8 @@ TEST(ScanLoopTest, LongHeaderLineIsCompletedByItsOwnLineEnd) {
 // terminator are read and dispatched again; without a copy they are not.
 TEST(ScanLoopTest, LinesAfterCopiedBodyAreDispatchedAgain) {
   const std::string log =
-      capture({kCornerMenu, kReceivedHeader, kHeader123, "", "body",
-               std::string(kSelectionPrompt) + " 5", kReceivedHeader});
+      capture({kCornerMenu, kReceivedList, kMessage123, "", "body",
+               select("5"), kReceivedList});
   RunOptions titles;
   RunOptions all;
   all.all_to_console = true;
@@ -481,10 +443,10 @@ TEST(ScanLoopTest, LinesAfterCopiedBodyAreDispatchedAgain) {
   for (const Row& row : {Row{"titles", titles, 0}, Row{"-A", all, 5},
                          Row{"-F", file, 5}, Row{"-S", silent, 0}}) {
     SCOPED_TRACE(row.what);
-    Scan scan(log, row.options);
-    scan.run();
-    EXPECT_EQ(scan.ctx.state.selected_corner, row.corner);
-    EXPECT_EQ(scan.ctx.state.list_state, ListState::Listing);
+    Harness h(log, row.options);
+    h.scan();
+    EXPECT_EQ(h.ctx.state.selected_corner, row.corner);
+    EXPECT_EQ(h.ctx.state.list_state, ListState::Listing);
   }
 }
 
@@ -496,23 +458,23 @@ TEST(ScanLoopTest, CornerSessionGivesWorkedExampleRecord) {
       "　１．雑談　　　　　　　　　　　　２．質問",
       "　３．フリートーク　　　　　　　　４．お知らせ",
       "",
-      std::string(kSelectionPrompt) + " 3",
-      kReceivedHeader,
+      select("3"),
+      kReceivedList,
       "00122  94-05-13 10:00:00 EFGH0003 *古い話",
-      kHeader123,
+      kMessage123,
       "",
       "b1",
       "b2",
       "b3",
       "b4",
       "b5",
-      kReceivedHeader,
+      kReceivedList,
   });
   RunOptions all;
   all.all_to_console = true;
-  const auto result = convert_in_memory(all, log);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(utf8(result.console),
+  Harness h(log, all);
+  EXPECT_EQ(h.convert(), 0);
+  EXPECT_EQ(utf8(h.console_bytes()),
             utf8(crlf(sjis("#123/123　フリートーク\n"
                            "★タイトル (ABCD0001)  94/ 5/14  21: 7  (  6)\n"
                            "こんにちは\n"

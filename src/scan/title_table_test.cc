@@ -10,24 +10,19 @@
 #include <string>
 #include <string_view>
 
-#include "output/run_options.h"
-#include "output/output.h"
-#include "os/byte_sink.h"
-#include "os/byte_source.h"
 #include "io/line_reader.h"
-#include "io/text_writer.h"
 #include "scan/context.h"
-#include "scan/title_table.h"
 #include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
-#include "io/memory_source.h"
-#include "io/memory_sink.h"
+#include "testing/scan_harness.h"
+#include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
 using ::tolvane::testing::capture;
-using ::tolvane::testing::convert_in_memory;
+using ::tolvane::testing::Harness;
+using ::tolvane::testing::kCommandPrompt;
 using ::tolvane::testing::sjis;
 using ::tolvane::testing::utf8;
 
@@ -141,54 +136,29 @@ TEST(TitleTableTest, ParseKeepsOtherEntriesAndHighest) {
 
 // ---- A menu read out of the log ----
 
-class Scan {
- public:
-  explicit Scan(std::string log)
-      : log_(std::move(log)),
-        source_(log_),
-        reader_(source_),
-        console_(console_sink_),
-        output_(console_, nullptr, options_),
-        ctx(options_, reader_, output_) {}
-
-  void run() { run_scan(ctx); }
-
- private:
-  std::string log_;
-  RunOptions options_;
-  MemorySource source_;
-  LineReader reader_;
-  MemorySink console_sink_;
-  TextWriter console_;
-  Output output_;
-
- public:
-  Context ctx;
-};
-
 TEST(TitleTableTest, MenuWithGaps) {
-  Scan scan(capture({"　１．一　　　　　２．二", "　５．五", ""}));
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.highest_title, 5);
-  expect_table(scan.ctx.titles, {{1, "一"}, {2, "二"}, {5, "五"}});
+  Harness h(capture({"　１．一　　　　　２．二", "　５．五", ""}));
+  h.scan();
+  EXPECT_EQ(h.ctx.state.highest_title, 5);
+  expect_table(h.ctx.titles, {{1, "一"}, {2, "二"}, {5, "五"}});
 }
 
 TEST(TitleTableTest, NewMenuClearsOldNames) {
-  Scan scan(capture({"　１．一　　　　　２．二", "　３．三　　　　　４．四", "",
+  Harness h(capture({"　１．一　　　　　２．二", "　３．三　　　　　４．四", "",
                      "other screen", "　１．新"}));
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.highest_title, 1);
-  expect_table(scan.ctx.titles, {{1, "新"}});
+  h.scan();
+  EXPECT_EQ(h.ctx.state.highest_title, 1);
+  expect_table(h.ctx.titles, {{1, "新"}});
 }
 
 // Inside a menu, a further line with "１．" at column 2 is an ordinary
 // menu line; lines without "．" at column 4 are passed over.
 TEST(TitleTableTest, MenuLinesInsideMenu) {
-  Scan scan(capture({"　１．雑談　　　　２．質問", "------------", " ３．三",
+  Harness h(capture({"　１．雑談　　　　２．質問", "------------", " ３．三",
                      "　１．再度", "　４．四", "", "　５．後"}));
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.highest_title, 4);
-  expect_table(scan.ctx.titles, {{1, "再度"}, {2, "質問"}, {4, "四"}});
+  h.scan();
+  EXPECT_EQ(h.ctx.state.highest_title, 4);
+  expect_table(h.ctx.titles, {{1, "再度"}, {2, "質問"}, {4, "四"}});
 }
 
 // A menu line of 81 bytes before its line feed arrives in two reads; the
@@ -199,22 +169,17 @@ TEST(TitleTableTest, EightyOneByteLineEndsMenu) {
   name += "z";  // 75 bytes: the longest name a line can hold
   const std::string long_line = std::string("　２．") + name;
   ASSERT_EQ(sjis(long_line).size(), 81u);
-  Scan scan(capture({"　１．雑談", long_line, "　３．質問", ""}));
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.highest_title, 2);
-  expect_table(scan.ctx.titles, {{1, "雑談"}, {2, name}});
+  Harness h(capture({"　１．雑談", long_line, "　３．質問", ""}));
+  h.scan();
+  EXPECT_EQ(h.ctx.state.highest_title, 2);
+  expect_table(h.ctx.titles, {{1, "雑談"}, {2, name}});
 }
 
 TEST(TitleTableTest, ReturnsTheLineThatEndsTheMenu) {
   const std::string log = capture({"　２．二", "\r", "next"});
-  MemorySource source(log);
-  LineReader reader(source);
-  MemorySink sink;
-  TextWriter console(sink);
-  RunOptions options;
-  Output output(console, nullptr, options);
-  Context ctx(options, reader, output);
-  std::string_view first = read_line(reader, ctx.line, kScanReadSize).value();
+  Harness h(log);
+  Context& ctx = h.ctx;
+  std::string_view first = read_line(h.reader, ctx.line, kScanReadSize).value();
   ctx.state.highest_title = 7;
   ctx.state.line_mark = 0;
   std::string_view end = first;
@@ -223,27 +188,27 @@ TEST(TitleTableTest, ReturnsTheLineThatEndsTheMenu) {
   EXPECT_EQ(end.data(), ctx.line);
   EXPECT_EQ(ctx.state.highest_title, 2);
   EXPECT_EQ(ctx.state.line_mark, 0);
-  EXPECT_EQ(read_line(reader, ctx.line, kScanReadSize).value(), "next\n");
+  EXPECT_EQ(read_line(h.reader, ctx.line, kScanReadSize).value(), "next\n");
 }
 
 TEST(TitleTableTest, LogEndingInsideMenu) {
   const std::string log = capture({"　１．雑談", "　２．質問"}) + sjis("　３．三");
-  Scan scan(log);
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.highest_title, 3);
-  expect_table(scan.ctx.titles, {{1, "雑談"}, {2, "質問"}, {3, "三"}});
-  const auto result = convert_in_memory(RunOptions{}, log);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.console, "");
+  Harness h(log);
+  h.scan();
+  EXPECT_EQ(h.ctx.state.highest_title, 3);
+  expect_table(h.ctx.titles, {{1, "雑談"}, {2, "質問"}, {3, "三"}});
+  Harness whole(log);
+  EXPECT_EQ(whole.convert(), 0);
+  EXPECT_EQ(whole.console_bytes(), "");
 }
 
 // " ) = G" at a command prompt makes the table invalid; the names stay.
 TEST(TitleTableTest, InvalidatedTableKeepsNames) {
-  Scan scan(capture({"　１．雑談　　　　２．質問", "", "番号またはコマンド = G"}));
-  scan.run();
-  EXPECT_EQ(scan.ctx.state.highest_title, 2);
-  Scan invalidated(capture({"　１．雑談　　　　２．質問", "", "番号またはコマンド ( [RET] ) = G"}));
-  invalidated.run();
+  Harness h(capture({"　１．雑談　　　　２．質問", "", kCommandPrompt + " = G"}));
+  h.scan();
+  EXPECT_EQ(h.ctx.state.highest_title, 2);
+  Harness invalidated(capture({"　１．雑談　　　　２．質問", "", kCommandPrompt + " ( [RET] ) = G"}));
+  invalidated.scan();
   EXPECT_EQ(invalidated.ctx.state.highest_title, 0);
   expect_table(invalidated.ctx.titles, {{1, "雑談"}, {2, "質問"}});
 }

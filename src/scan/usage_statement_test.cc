@@ -6,32 +6,24 @@
 #include <string_view>
 #include <vector>
 
-#include "output/output.h"
-#include "os/byte_sink.h"
-#include "os/byte_source.h"
-#include "io/line_reader.h"
-#include "io/text_writer.h"
 #include "scan/context.h"
-#include "scan/scan_loop.h"
 #include "testing/capture_fixture.h"
 #include "testing/scan_harness.h"
+#include "testing/screen_lines.h"
 
 namespace tolvane {
 namespace {
 
+using testing::capture;
 using testing::crlf;
-using testing::sjis;
 using testing::Harness;
+using testing::kUsageLine;
 using testing::Lines;
-using testing::capture_of;
+using testing::operator+;
 using testing::options_from;
 using testing::select;
-using testing::operator+;
+using testing::sjis;
 
-// A typical usage line: 69 bytes and the line feed, the
-// date at column 52.
-const std::string kUsageLine =
-    "~  ご利用実績  ID:ABCD0001  TARO (5)                94-05-31 23:59:59";
 const std::string kTitle = kUsageLine.substr(3);
 
 // Five lines that begin with a space.  Lines 2 to 4 open blocks: "(" at
@@ -43,8 +35,6 @@ const Lines kFiveLines = {
     " 通信料  LINE-A    300円",
     " 合計  450円",
 };
-
-std::string line_bytes(const std::string& utf8) { return sjis(utf8) + "\r\n"; }
 
 // The header of a statement of that usage line.
 std::string virtual_header(int count) {
@@ -78,30 +68,31 @@ TEST(UsageSampleTest, FixtureHoldsMarksWhereExpected) {
 // 2 to 5, each block with an empty line in front.
 TEST(UsageSampleTest, BothFormats) {
   const Lines lines = Lines{kUsageLine} + kFiveLines + Lines{"~"};
-  const std::string blocks = "\r\n" + line_bytes(kFiveLines[1]) + "\r\n" +
-                             line_bytes(kFiveLines[2]) + "\r\n" +
-                             line_bytes(kFiveLines[3]) + line_bytes(kFiveLines[4]);
-  {
-    Harness h(capture_of(lines), options_from("-V -F"));
+  const std::string blocks = "\r\n" + capture({kFiveLines[1]}) + "\r\n" +
+                             capture({kFiveLines[2]}) + "\r\n" +
+                             capture({kFiveLines[3], kFiveLines[4]});
+  struct Row {
+    const char* flags;
+    std::string console;
+    std::string file;
+  };
+  const Row rows[] = {
+      {"-V -F", virtual_header(6),
+       virtual_header(6) + capture({kUsageLine, kFiveLines[0]}) + blocks},
+      {"-A", board_header("  6") + blocks, ""},
+      {"-T", board_header("  6"), ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.flags);
+    Harness h(capture(lines), options_from(row.flags));
     h.scan();
-    EXPECT_EQ(h.console_bytes(), virtual_header(6));
-    EXPECT_EQ(h.file_bytes(), virtual_header(6) + line_bytes(kUsageLine) +
-                                  line_bytes(kFiveLines[0]) + blocks);
-  }
-  {
-    Harness h(capture_of(lines), options_from("-A"));
-    h.scan();
-    EXPECT_EQ(h.console_bytes(), board_header("  6") + blocks);
-  }
-  {
-    Harness h(capture_of(lines), options_from("-T"));
-    h.scan();
-    EXPECT_EQ(h.console_bytes(), board_header("  6"));
+    EXPECT_EQ(h.console_bytes(), row.console);
+    EXPECT_EQ(h.file_bytes(), row.file);
   }
 }
 
 TEST(UsageSampleTest, RecordFields) {
-  Harness h(capture_of(Lines{kUsageLine} + kFiveLines + Lines{"~"}), options_from("-S"));
+  Harness h(capture(Lines{kUsageLine} + kFiveLines + Lines{"~"}), options_from("-S"));
   std::string_view id = "WXYZ0002";
   id.copy(h.ctx.record.user_id, id.size());
   h.scan();
@@ -125,20 +116,19 @@ TEST(UsageSampleTest, RecordFields) {
 // line 2 on they are not written.
 TEST(UsageLinesTest, LinesWithoutSpaceCountedButNotWritten) {
   const Lines body = {"明細", " A", "B", "　C", "", " D"};
-  Harness h(capture_of(Lines{kUsageLine} + body + Lines{"~"}), options_from("-V -S -F"));
+  Harness h(capture(Lines{kUsageLine} + body + Lines{"~"}), options_from("-V -S -F"));
   h.scan();
-  EXPECT_EQ(h.file_bytes(), virtual_header(7) + line_bytes(kUsageLine) + line_bytes("明細") +
-                                line_bytes(" A") + line_bytes(" D"));
-  Harness p(capture_of(Lines{kUsageLine} + body + Lines{"~"}), options_from("-S -F"));
+  EXPECT_EQ(h.file_bytes(), virtual_header(7) + capture({kUsageLine, "明細", " A", " D"}));
+  Harness p(capture(Lines{kUsageLine} + body + Lines{"~"}), options_from("-S -F"));
   p.scan();
-  EXPECT_EQ(p.file_bytes(), board_header("  7") + line_bytes(" A") + line_bytes(" D"));
+  EXPECT_EQ(p.file_bytes(), board_header("  7") + capture({" A", " D"}));
 }
 
 // "~" at the start of any line, or ユーザー利用情報, ends the statement.
 TEST(UsageLinesTest, Terminators) {
   for (const char* end : {"~", "~~~~", "ユーザー利用情報を表示します"}) {
     SCOPED_TRACE(end);
-    Harness h(capture_of({kUsageLine, " A", " B", end, " C"}), options_from("-T"));
+    Harness h(capture({kUsageLine, " A", " B", end, " C"}), options_from("-T"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), board_header("  3"));
   }
@@ -147,10 +137,10 @@ TEST(UsageLinesTest, Terminators) {
 // No line before the terminator: only the usage line is re-read.
 TEST(UsageLinesTest, NoLineBeforeTerminator) {
   const Lines lines = {kUsageLine, "~"};
-  Harness v(capture_of(lines), options_from("-V -S -F"));
+  Harness v(capture(lines), options_from("-V -S -F"));
   v.scan();
-  EXPECT_EQ(v.file_bytes(), virtual_header(1) + line_bytes(kUsageLine));
-  Harness p(capture_of(lines), options_from("-S -F"));
+  EXPECT_EQ(v.file_bytes(), virtual_header(1) + capture({kUsageLine}));
+  Harness p(capture(lines), options_from("-S -F"));
   p.scan();
   EXPECT_EQ(p.file_bytes(), board_header("  1"));
 }
@@ -159,15 +149,15 @@ TEST(UsageLinesTest, NoLineBeforeTerminator) {
 // read so far, and the run ends.
 TEST(UsageLinesTest, EndOfLogInsideStatement) {
   {
-    Harness h(capture_of({kUsageLine, " A", " 接続料金            (10分)    100円"}),
+    Harness h(capture({kUsageLine, " A", " 接続料金            (10分)    100円"}),
               options_from("-V -F"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), virtual_header(3));
-    EXPECT_EQ(h.file_bytes(), virtual_header(3) + line_bytes(kUsageLine) + line_bytes(" A") +
-                                  "\r\n" + line_bytes(" 接続料金            (10分)    100円"));
+    EXPECT_EQ(h.file_bytes(), virtual_header(3) + capture({kUsageLine, " A"}) +
+                                  "\r\n" + capture({" 接続料金            (10分)    100円"}));
   }
   {
-    Harness h(capture_of({kUsageLine}), options_from("-S -F"));
+    Harness h(capture({kUsageLine}), options_from("-S -F"));
     h.scan();
     EXPECT_EQ(h.file_bytes(), board_header("  1"));
   }
@@ -185,12 +175,12 @@ TEST(UsageLinesTest, TerminatorThatIsUsageLine) {
       crlf(sjis("@@@INFO,0,料金情報,EFGH0003,HANAKO,94/06/30,12:00\n@@@1,0,2," +
                 second.substr(3) + "\n"));
   {
-    Harness h(capture_of(lines), options_from("-V -F"));
+    Harness h(capture(lines), options_from("-V -F"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), virtual_header(2) + second_header);
   }
   {
-    Harness h(capture_of(lines), options_from("-V"));
+    Harness h(capture(lines), options_from("-V"));
     h.scan();
     EXPECT_EQ(h.console_bytes(), virtual_header(2));
   }
@@ -217,7 +207,7 @@ TEST(UsageLineTest, ExtraField) {
     const std::string usage_line =
         "~  ご利用実績  ID:ABCD0001" + std::string(c.after_id) + "94-05-31 23:59:59";
     ASSERT_EQ(sjis(usage_line).size(), 69u);
-    Harness h(capture_of({usage_line, "~"}), options_from("-V"));
+    Harness h(capture({usage_line, "~"}), options_from("-V"));
     h.scan();
     EXPECT_EQ(h.console_bytes(),
               crlf(sjis("@@@INFO,0,料金情報,ABCD0001," + std::string(c.extra) +
@@ -242,7 +232,7 @@ TEST(UsageLineTest, DateWithoutSixNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.usage_line);
-    Harness h(capture_of({c.usage_line, select("5"), " A", "~"}), options_from("-A -F"));
+    Harness h(capture({c.usage_line, select("5"), " A", "~"}), options_from("-A -F"));
     MessageRecord& r = h.ctx.record;
     r.year = 1;
     r.month = 2;
@@ -265,14 +255,14 @@ TEST(UsageLineTest, DateWithoutSixNumbers) {
 TEST(UsageLineTest, UsageLineLongerThanScanRead) {
   const std::string long_line = kUsageLine + "  " + std::string(29, '*');
   ASSERT_EQ(sjis(long_line).size(), 100u);
-  Harness h(capture_of({long_line, " A", "~"}), options_from("-V -F"));
+  Harness h(capture({long_line, " A", "~"}), options_from("-V -F"));
   h.scan();
   // The title is the first 81 bytes from column 3, without a line end.
   const std::string header =
       crlf(sjis("@@@INFO,0,料金情報,ABCD0001,TARO,94/05/31,23:59\n@@@1,0,3,")) +
       sjis(long_line).substr(3, 78);
   EXPECT_EQ(h.console_bytes(), header);
-  EXPECT_EQ(h.file_bytes(), header + line_bytes(long_line) + line_bytes(" A"));
+  EXPECT_EQ(h.file_bytes(), header + capture({long_line, " A"}));
 }
 
 }  // namespace

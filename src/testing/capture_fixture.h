@@ -1,5 +1,5 @@
-// Helpers for tests: Shift JIS text from UTF-8, captures built from lines,
-// and the converter run over bytes in memory.
+// Helpers for tests: Shift JIS text from UTF-8, captures built from lines
+// and the CR LF line ends that the writer produces.
 #ifndef TOLVANE_TESTING_CAPTURE_FIXTURE_H_
 #define TOLVANE_TESTING_CAPTURE_FIXTURE_H_
 
@@ -10,19 +10,10 @@
 #endif
 
 #include <cstring>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "cli/run.h"
-#include "output/run_options.h"
-#include "os/byte_sink.h"
-#include "os/byte_source.h"
-#include "io/line_reader.h"
-#include "io/text_writer.h"
-#include "io/memory_source.h"
-#include "io/memory_sink.h"
+#include <vector>
 
 namespace tolvane::testing {
 
@@ -90,38 +81,18 @@ inline std::string sjis(std::string_view utf8) { return iconv_convert(utf8, "CP9
 // The UTF-8 text of CP932 bytes, for readable failure messages.
 inline std::string utf8(std::string_view cp932) { return iconv_convert(cp932, "UTF-8", "CP932"); }
 
-// A capture log made of UTF-8 lines, each converted and ended with CR LF.
-inline std::string capture(std::initializer_list<std::string_view> utf8_lines) {
-  std::string log;
-  for (std::string_view line : utf8_lines) {
-    log += sjis(line);
-    log += "\r\n";
-  }
-  return log;
+using Lines = std::vector<std::string>;
+
+inline Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
-struct RunResult {
-  int status = 0;
-  std::string console;  // as written, with CR LF line ends
-  std::string file;     // the output file's bytes (empty without -F)
-};
-
-// Runs the whole scan over `log` in memory, the reader asking for
-// `read_size` bytes at a time.  The output file receives records when
-// options.write_file is set.
-inline RunResult convert_in_memory(const RunOptions& options, std::string_view log,
-                                   std::size_t read_size = LineReader::kDefaultReadSize) {
-  MemorySource source(log);
-  MemorySink console_sink;
-  MemorySink file_sink;
-  TextWriter console(console_sink);
-  TextWriter file(file_sink);
-  RunResult result;
-  result.status =
-      convert(options, source, console, options.write_file ? &file : nullptr, false, read_size);
-  result.console = console_sink.bytes();
-  result.file = file_sink.bytes();
-  return result;
+// A capture log made of UTF-8 lines, each converted and ended with CR LF.
+inline std::string capture(const Lines& utf8_lines) {
+  std::string log;
+  for (const std::string& line : utf8_lines) log += sjis(line) + "\r\n";
+  return log;
 }
 
 // Text with LF line ends turned into the CR LF that the writer produces.

@@ -17,6 +17,12 @@ class RecordingSink final : public ByteSink {
     writes.emplace_back(data, size);
     return result;
   }
+  // All the writes one after the other.
+  std::string bytes() const {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
   std::vector<std::string> writes;
   bool result = true;
 };

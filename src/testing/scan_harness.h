@@ -1,9 +1,11 @@
-// A Context over a capture held in memory, for tests of the scan and the
-// emitter: the console and the output file are collected.
+// The converter over a capture held in memory, for tests of the scan, the
+// emitter and the whole conversion: a Context whose state a test can set
+// and look at, and the console and the output file collected.
 #ifndef TOLVANE_TESTING_SCAN_HARNESS_H_
 #define TOLVANE_TESTING_SCAN_HARNESS_H_
 
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,39 +13,18 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "output/run_options.h"
-#include "output/output.h"
-#include "os/byte_sink.h"
-#include "os/byte_source.h"
+#include "cli/run.h"
 #include "io/line_reader.h"
+#include "io/memory_sink.h"
+#include "io/memory_source.h"
 #include "io/text_writer.h"
+#include "output/output.h"
+#include "output/run_options.h"
 #include "scan/context.h"
 #include "scan/emit_record.h"
 #include "scan/scan_loop.h"
-#include "testing/capture_fixture.h"
-#include "io/memory_source.h"
-#include "io/memory_sink.h"
 
 namespace tolvane::testing {
-
-using Lines = std::vector<std::string>;
-
-inline Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// A capture of UTF-8 lines, each converted to Shift JIS and ended with CR LF.
-inline std::string capture_of(const Lines& lines) {
-  std::string log;
-  for (const std::string& line : lines) log += sjis(line) + "\r\n";
-  return log;
-}
-
-// The selection prompt with what the user typed after it.
-inline std::string select(std::string_view typed) {
-  return "番号またはコマンド　( [RET] 戻る ) = " + std::string(typed);
-}
 
 // The options that the program's own parser sets from arguments such as
 // "-S -F", given in front of a log name.
@@ -76,7 +57,15 @@ struct Harness {
         out(console, &file, options),
         ctx(options, reader, out) {}
 
+  // The scan loop over the log, with ctx's state as the test left it.
   void scan() { run_scan(ctx); }
+  // The program's whole conversion of the log into the same destinations,
+  // as the run's frame makes it (a Context of its own, the writers flushed
+  // at the end), the reader asking for `read_size` bytes at a time.
+  ConvertResult convert(std::size_t read_size = LineReader::kDefaultReadSize) {
+    return tolvane::convert(options, source, console, options.write_file ? &file : nullptr,
+                            false, read_size);
+  }
   // Everything written so far, a record not ended yet included: the
   // writers collect their pieces, and the bytes are shown as they stand.
   const std::string& console_bytes() {

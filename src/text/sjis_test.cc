@@ -13,35 +13,15 @@ namespace {
 
 using ::tolvane::testing::sjis;
 
-// UTF-8 of a character of the Basic Multilingual Plane.
-std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// The Unicode full-width form of an ASCII character.  Most are the block
-// U+FF01 to U+FF5E; six take the form Japanese text writes instead.
-char32_t full_width_form(char32_t ascii) {
-  switch (ascii) {
-    case U' ': return U'\u3000';   // ideographic space
-    case U'"': return U'\u201D';   // right double quotation mark
-    case U'\'': return U'\u2019';  // right single quotation mark
-    case U'\\': return U'\uFFE5';  // full-width yen sign
-    case U'`': return U'\u2018';   // left single quotation mark
-    case U'~': return U'\uFFE3';   // full-width macron
-    default: return ascii - 0x21 + 0xFF01;
-  }
-}
+// The full-width form of each ASCII character from the space to "~", in
+// UTF-8, three bytes each.  Most are the block U+FF01 to U+FF5E; six take
+// the form Japanese text writes instead: the ideographic space, the right
+// quotation marks, the yen sign, the left single quotation mark and the
+// full-width macron.
+const std::string kFullWidthForms =
+    "　！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？"
+    "＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ［￥］＾＿"
+    "‘ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝￣";
 
 std::uint16_t two_byte_code(const std::string& bytes) {
   return static_cast<std::uint16_t>(
@@ -51,10 +31,11 @@ std::uint16_t two_byte_code(const std::string& bytes) {
 
 // iconv knows nothing of our table, so it checks every entry independently.
 TEST(FullWidthTableTest, EveryEntryIsTheCodePageFormOfItsCharacter) {
+  ASSERT_EQ(kFullWidthForms.size(), 3u * (0x7E - 0x20 + 1));
   for (char32_t ascii = 0x20; ascii <= 0x7E; ++ascii) {
     SCOPED_TRACE(::testing::Message() << "ASCII 0x" << std::hex
                                     << static_cast<int>(ascii));
-    const std::string bytes = sjis(utf8_of(full_width_form(ascii)));
+    const std::string bytes = sjis(kFullWidthForms.substr(3 * (ascii - 0x20), 3));
     ASSERT_EQ(bytes.size(), 2u);
     EXPECT_EQ(kFullWidthTable[ascii - 0x20], two_byte_code(bytes));
   }
