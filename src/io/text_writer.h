@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "os/byte_sink.h"
 
@@ -24,6 +25,16 @@ struct TextMode {
   // Copies `length` bytes of `text` to `out`, which has room for
   // kMostPerByte bytes each, and gives the end of the copy.
   static constexpr char* copy(char* out, const char* text, std::size_t length) {
+    // When compiled (the layouts' literals), byte by byte: a sanitizer
+    // build takes the library search's test against null for no constant
+    // expression.
+    if (std::is_constant_evaluated()) {
+      for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n') *out++ = '\r';
+        *out++ = text[i];
+      }
+      return out;
+    }
     using Traits = std::char_traits<char>;
     for (;;) {
       const char* const lf = Traits::find(text, length, '\n');
