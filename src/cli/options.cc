@@ -77,10 +77,16 @@ CommandLine parse_command_line(int argc, const char* const* argv,
       line.action = CommandLine::Action::kVersion;
       return line;
     }
+    if (std::strcmp(argument, "--json") == 0) {
+      line.options.json = true;
+      line.options.track_replies = true;
+      continue;
+    }
     if (is_option(argument, slash_path_is_log)) {
       if (!apply_option(line, argument)) return line;
     } else {
       line.log_name = std::string(argument);
+      line.options.log_name = *line.log_name;
     }
   }
   return line;
@@ -88,7 +94,8 @@ CommandLine parse_command_line(int argc, const char* const* argv,
 
 std::string output_file_name(const CommandLine& line) {
   if (line.output_name) return *line.output_name;
-  return derive_output_name(line.log_name.value_or(std::string()), line.options.virtual_format);
+  return derive_output_name(line.log_name.value_or(std::string()), line.options.virtual_format,
+                            line.options.json);
 }
 
 }  // namespace tolvane

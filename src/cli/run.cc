@@ -8,6 +8,7 @@
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "output/output.h"
+#include "os/console.h"
 #include "os/files.h"
 #include "os/signals.h"
 #include "io/io_failure.h"
@@ -157,8 +158,18 @@ int run(int argc, const char* const* argv, const StandardOutput& out, ByteSink& 
     one_file = out.fd >= 0 && is_same_file(out.fd, files.output->fd());
   }
 
+  // JSON Lines are UTF-8 already: a terminal gets them unconverted.
+  std::unique_ptr<ByteSink> utf8_sink;
+  std::unique_ptr<TextWriter> utf8_console;
+  if (line.options.json && out.terminal && out.fd >= 0) {
+    utf8_sink = open_utf8_console(out.fd);
+    utf8_console = std::make_unique<TextWriter>(*utf8_sink);
+    utf8_console->set_write_each_record(true);
+  }
+  TextWriter& records = utf8_console ? *utf8_console : console.writer();
+
   ByteSource& log = files.spool ? static_cast<ByteSource&>(*files.spool) : *files.log;
-  ConvertResult result = convert(line.options, log, console.writer(), file.get(), one_file);
+  ConvertResult result = convert(line.options, log, records, file.get(), one_file);
   const bool spool_failed = files.spool && files.spool->temporary_file_failed();
   // The output file is closed before the log, whatever the result, and a
   // run is complete only once its close succeeded.

@@ -113,7 +113,7 @@ void JsonRecord::body_raw(std::string& out, std::string_view bytes) {
 }
 
 void JsonRecord::end(std::string& out, const RecordOrigin& origin) {
-  close_body(out);
+  end_body(out);
   field_name(out, "log");
   out += '"';
   append_name(origin.log_name, out);
@@ -179,7 +179,7 @@ void JsonRecord::open_body(std::string& out) {
   out += '"';
 }
 
-void JsonRecord::close_body(std::string& out) {
+void JsonRecord::end_body(std::string& out) {
   if (!in_body_) return;
   in_body_ = false;
   finish_text(out);

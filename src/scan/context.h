@@ -2,6 +2,7 @@
 #ifndef TOLVANE_SCAN_CONTEXT_H_
 #define TOLVANE_SCAN_CONTEXT_H_
 
+#include "output/emitter.h"
 #include "output/message_record.h"
 #include "output/output.h"
 #include "output/run_options.h"
@@ -14,13 +15,15 @@ namespace tolvane {
 
 struct Context {
   Context(const RunOptions& run_options, LineReader& reader, Output& output)
-      : options(run_options), log(reader), out(output) {}
+      : options(run_options), log(reader), out(output), json(run_options.log_name) {}
 
   const RunOptions& options;
   LineReader& log;
   Output& out;
   ScanState state;
   MessageRecord record;
+  // The state of the JSON line being written, with --json.
+  JsonLines json;
   TitleTable titles;
   // The shared line buffer: the scan loop, the login block, the corner
   // menu and the captures of messages and usage statements read into it.
