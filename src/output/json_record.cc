@@ -99,17 +99,11 @@ void JsonRecord::body(std::string& out, std::string_view text) {
 
 void JsonRecord::body_raw(std::string& out, std::string_view bytes) {
   open_body(out);
-  // Each CR LF is the line end that a text-mode reader gives as LF.
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find("\r\n");
-    if (end == std::string_view::npos) {
-      append_text(out, bytes);
-      return;
-    }
-    append_text(out, bytes.substr(0, end));
-    append_text(out, "\n");
-    bytes.remove_prefix(end + 2);
-  }
+  // Each CR LF is the line end that a text-mode reader gives as LF.  Both
+  // are ASCII, which the decoder passes on whatever stands before them.
+  decoder_.decode(bytes, utf8_);
+  append_json_escaped(utf8_, out, true);
+  utf8_.clear();
 }
 
 void JsonRecord::end(std::string& out, const RecordOrigin& origin) {

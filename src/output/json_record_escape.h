@@ -11,8 +11,9 @@ namespace tolvane {
 // string: '"' and '\' behind a backslash, the control characters (U+0000
 // to U+001F, and U+007F, which a terminal would act on) as \b, \t, \n, \f,
 // \r or \u00xx.  Every other byte is copied: `utf8` must be valid UTF-8,
-// as the decoder's output always is.
-void append_json_escaped(std::string_view utf8, std::string& out);
+// as the decoder's output always is.  With `crlf_line_ends`, a CR LF is
+// one line end, written as \n.
+void append_json_escaped(std::string_view utf8, std::string& out, bool crlf_line_ends = false);
 
 }  // namespace tolvane
 

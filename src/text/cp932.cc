@@ -1,5 +1,8 @@
 #include "text/cp932.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "text/cp932_table.h"
 #include "text/sjis.h"
 
@@ -7,28 +10,84 @@ namespace tolvane {
 namespace {
 
 // Characters of the Basic Multilingual Plane, which holds every character
-// of the code page.
-void append_utf8(char16_t c, std::string& out) {
+// of the code page, written at `out`; gives the end.
+char* put_utf8(char16_t c, char* out) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
 }
 
 constexpr bool is_trail_byte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
 
-std::size_t ascii_run(std::string_view bytes) {
-  std::size_t n = 0;
-  while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) < 0x80) ++n;
-  return n;
+// The most UTF-8 bytes one byte of input gives: a half-width katakana, or
+// a U+FFFD.
+constexpr std::size_t kMostPerByte = 3;
+
+// Each two-byte code's UTF-8, made once from the table: the row of each
+// lead byte and the column of each trail byte (kNone for none), and for
+// each code its UTF-8 bytes and their count (0 for a code the code page
+// does not map), four bytes that are copied as one.  Read with one
+// look-up, a run with --json -S -F took 1.3 times as long as with this.
+struct Utf8Codes {
+  static constexpr std::uint8_t kNone = 0xFF;
+  std::uint8_t row[256];
+  std::uint8_t column[256];
+  struct Code {
+    char bytes[3];
+    std::uint8_t length;
+  };
+  Code code[kCp932LeadCount * kCp932TrailCount];
+};
+static_assert(sizeof(Utf8Codes::Code) == 4);
+
+Utf8Codes make_utf8_codes() {
+  Utf8Codes codes{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    codes.row[b] = Utf8Codes::kNone;
+    codes.column[b] = Utf8Codes::kNone;
+    if (is_lead_byte(b)) codes.row[b] = static_cast<std::uint8_t>(b <= 0x9F ? b - 0x81 : b - 0xE0 + (0x9F - 0x81 + 1));
+    if (is_trail_byte(b)) codes.column[b] = static_cast<std::uint8_t>(b < 0x7F ? b - 0x40 : b - 0x41);
+  }
+  for (std::size_t row = 0; row < kCp932LeadCount; ++row) {
+    for (std::size_t column = 0; column < kCp932TrailCount; ++column) {
+      const char16_t c = kCp932Table[row][column];
+      if (c == 0) continue;
+      Utf8Codes::Code& code = codes.code[row * kCp932TrailCount + column];
+      code.length = static_cast<std::uint8_t>(put_utf8(c, code.bytes) - code.bytes);
+    }
+  }
+  return codes;
+}
+
+const Utf8Codes& utf8_codes() {
+  static const Utf8Codes codes = make_utf8_codes();
+  return codes;
+}
+
+// The length of the ASCII run at the start of [in, end), eight bytes at a
+// time: most of a capture's lines are ASCII up to their first word.
+std::size_t ascii_run(const unsigned char* in, const unsigned char* end) {
+  const unsigned char* p = in;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    p += 8;
+  }
+  while (p < end && *p < 0x80) ++p;
+  return static_cast<std::size_t>(p - in);
 }
 
 }  // namespace
@@ -84,38 +143,74 @@ bool is_utf8(std::string_view bytes) {
   return true;
 }
 
+// The text is written in place, into room for the most it can take, which
+// is cut to what was written at the end; a character's two bytes are read
+// together.  Appended a character at a time through the carried lead byte,
+// a run with --json -S -F took about twice as long.
 void Cp932Decoder::decode(std::string_view bytes, std::string& out) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    // Most of a capture is ASCII, which is UTF-8 as it stands: a run of
-    // it goes over in one piece.
-    if (pending_lead_ < 0) {
-      const std::size_t run = ascii_run(bytes.substr(i));
-      out.append(bytes.data() + i, run);
-      i += run;
-      if (i == bytes.size()) break;
-    }
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (pending_lead_ >= 0) {
-      const auto lead = static_cast<unsigned char>(pending_lead_);
-      pending_lead_ = -1;
-      if (const char16_t c = cp932_double_byte(lead, byte)) {
-        append_utf8(c, out);
-        continue;
+  const std::size_t start = out.size();
+  // The carried lead byte may become one more U+FFFD.
+  out.resize(start + kMostPerByte * (bytes.size() + 1));
+  char* const first = out.data() + start;
+  char* put = first;
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = in + bytes.size();
+  const Utf8Codes& codes = utf8_codes();
+  if (pending_lead_ >= 0 && in < end) {
+    // The carried lead byte pairs with the first byte, as if they stood together.
+    const auto lead = static_cast<unsigned char>(pending_lead_);
+    pending_lead_ = -1;
+    if (put_pair(lead, *in, put)) ++in;
+  }
+  while (in < end) {
+    const unsigned char byte = *in;
+    if (byte < 0x80) {
+      // Most of a capture is ASCII, which is UTF-8 as it stands: a run of
+      // it goes over in one piece.
+      const std::size_t run = ascii_run(in, end);
+      std::memcpy(put, in, run);
+      put += run;
+      in += run;
+    } else if (is_lead_byte(byte)) {
+      if (end - in == 1) {
+        pending_lead_ = byte;
+        break;
       }
-      replace(out);
-      if (byte >= 0x80 && is_trail_byte(byte)) {
-        replace(out);
-        continue;
+      // A mapped code is written as four bytes, of which its length count:
+      // its two bytes of input leave room for six.
+      const std::uint8_t column = codes.column[in[1]];
+      if (column != Utf8Codes::kNone) {
+        const Utf8Codes::Code& code = codes.code[codes.row[byte] * kCp932TrailCount + column];
+        if (code.length != 0) {
+          std::memcpy(put, &code, sizeof code);
+          put += code.length;
+          in += 2;
+          continue;
+        }
       }
-    }
-    if (is_lead_byte(byte)) {
-      pending_lead_ = byte;
-    } else if (const int c = cp932_single_byte(byte); c >= 0) {
-      append_utf8(static_cast<char16_t>(c), out);
+      in += put_pair(byte, in[1], put) ? 2 : 1;
     } else {
-      replace(out);
+      const int c = cp932_single_byte(byte);
+      put = c >= 0 ? put_utf8(static_cast<char16_t>(c), put) : put_replacement(put);
+      ++in;
     }
   }
+  out.resize(start + static_cast<std::size_t>(put - first));
+}
+
+// A lead byte and the byte after it, written at `out`, which moves past
+// them.  Tells whether the second byte was used: it is not when the code
+// is unmapped and the second byte ASCII or no trail byte, which is then
+// read on its own.
+bool Cp932Decoder::put_pair(unsigned char lead, unsigned char second, char*& out) {
+  if (const char16_t c = cp932_double_byte(lead, second)) {
+    out = put_utf8(c, out);
+    return true;
+  }
+  out = put_replacement(out);
+  if (second < 0x80 || !is_trail_byte(second)) return false;
+  out = put_replacement(out);
+  return true;
 }
 
 void Cp932Decoder::finish(std::string& out) {
@@ -127,6 +222,12 @@ void Cp932Decoder::finish(std::string& out) {
 void Cp932Decoder::replace(std::string& out) {
   out += kReplacementUtf8;
   ++replaced_;
+}
+
+char* Cp932Decoder::put_replacement(char* out) {
+  std::memcpy(out, kReplacementUtf8.data(), kReplacementUtf8.size());
+  ++replaced_;
+  return out + kReplacementUtf8.size();
 }
 
 }  // namespace tolvane
