@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/memory_sink.h"
@@ -16,6 +18,7 @@
 #include "os/byte_source.h"
 #include "output/run_options.h"
 #include "testing/capture_fixture.h"
+#include "testing/json_lines_check.h"
 
 namespace tolvane {
 namespace {
@@ -79,41 +82,76 @@ RunOptions virtual_file_only() {
   return options;
 }
 
+RunOptions json_file_only() {
+  RunOptions options = virtual_file_only();
+  options.json = true;
+  return options;
+}
+
 // True when `bytes` is the start of `full` up to where one of its records
-// begins (each begins with "@@@Board,").
-bool ends_at_record(const std::string& bytes, const std::string& full) {
+// begins (each begins with `mark`).
+bool ends_at_record(const std::string& bytes, const std::string& full, std::string_view mark) {
   if (full.compare(0, bytes.size(), bytes) != 0) return false;
-  return bytes.size() == full.size() || full.compare(bytes.size(), 9, "@@@Board,") == 0;
+  return bytes.size() == full.size() || full.compare(bytes.size(), mark.size(), mark) == 0;
 }
 
 TEST(OutputTest, FullFileEndsAtItsLastWholeRecord) {
   const std::string log = three_messages();
-  std::string full;
-  {
-    MemorySource source(log);
-    MemorySink console_sink;
-    MemorySink file_sink;
-    TextWriter console(console_sink);
-    TextWriter file(file_sink);
-    ASSERT_EQ(convert(virtual_file_only(), source, console, &file), kConverted);
-    full = file_sink.bytes();
-  }
-  ASSERT_GT(full.size(), 600u);
-  // Buffers of 64 bytes (records take several writes) and of 256 (several
-  // records in a write), full at every byte from none to all.
-  for (std::size_t capacity : {64, 256}) {
-    for (std::size_t room = 0; room <= full.size(); ++room) {
-      SCOPED_TRACE(std::to_string(room) + " bytes in " + std::to_string(capacity));
+  // The virtual format and JSON Lines, each with how its records begin.
+  for (const auto& [options, mark] : {std::pair{virtual_file_only(), "@@@Board,"},
+                                      std::pair{json_file_only(), "{\"kind\":"}}) {
+    SCOPED_TRACE(mark);
+    std::string full;
+    {
       MemorySource source(log);
       MemorySink console_sink;
-      SmallFileSink file_sink(room);
+      MemorySink file_sink;
       TextWriter console(console_sink);
-      TextWriter file(file_sink, capacity);
-      const ConvertResult result = convert(virtual_file_only(), source, console, &file);
-      EXPECT_EQ(result, room == full.size() ? kConverted : kFileWriteFailed);
-      EXPECT_TRUE(ends_at_record(file_sink.bytes, full));
+      TextWriter file(file_sink);
+      ASSERT_EQ(convert(options, source, console, &file), kConverted);
+      full = file_sink.bytes();
+    }
+    ASSERT_GT(full.size(), 600u);
+    // Buffers of 64 bytes (records take several writes) and of 256 (several
+    // records in a write), full at every byte from none to all.
+    for (std::size_t capacity : {64, 256}) {
+      for (std::size_t room = 0; room <= full.size(); ++room) {
+        SCOPED_TRACE(std::to_string(room) + " bytes in " + std::to_string(capacity));
+        MemorySource source(log);
+        MemorySink console_sink;
+        SmallFileSink file_sink(room);
+        TextWriter console(console_sink);
+        TextWriter file(file_sink, capacity);
+        const ConvertResult result = convert(options, source, console, &file);
+        EXPECT_EQ(result, room == full.size() ? kConverted : kFileWriteFailed);
+        EXPECT_TRUE(ends_at_record(file_sink.bytes, full, mark));
+      }
     }
   }
+}
+
+// Whatever bytes a capture holds, JSON Lines stay valid UTF-8 and JSON:
+// control bytes, a NUL, bytes that are no Shift JIS, cut characters, in
+// the header's texts and in the body, on the console (with -A) and in
+// the file.
+TEST(OutputTest, BrokenCaptureGivesValidJsonLines) {
+  const std::string broken = std::string("t\x01\"\\\x7F\x82\x80\xFF\0tail\x88", 15);
+  const std::string log = sjis("＊＊＊　コーナーコマンド　＊＊＊\r\n"
+                               "番号  　受信日　 受信時   送信者    タイトル\r\n"
+                               "00123  94-05-14 21:07:45 ") +
+                          "AB\x1B\xE0\x40" "D01  " + broken + "\r\n\r\n" + broken + "\r\n\x82\r" + broken + "\n" +
+                          sjis("番号  　受信日　 受信時   送信者    タイトル\r\n");
+  RunOptions options = json_file_only();
+  options.titles_to_console = options.all_to_console = true;
+  MemorySource source(log);
+  MemorySink console_sink;
+  MemorySink file_sink;
+  TextWriter console(console_sink);
+  TextWriter file(file_sink);
+  ASSERT_EQ(convert(options, source, console, &file), kConverted);
+  EXPECT_NE(file_sink.bytes().find("\"replaced\":"), std::string::npos) << file_sink.bytes();
+  EXPECT_TRUE(testing::are_json_lines(console_sink.bytes())) << console_sink.bytes();
+  EXPECT_TRUE(testing::are_json_lines(file_sink.bytes())) << file_sink.bytes();
 }
 
 // Standard output appended to the output file: the pieces land as they did
@@ -182,7 +220,7 @@ TEST(OutputTest, ConsoleWhoseReaderWentAwayStopsAlone) {
       EXPECT_EQ(file_sink.bytes(), expected);
     }
     if (c.with_file) {
-      EXPECT_TRUE(ends_at_record(file_sink.bytes(), expected));
+      EXPECT_TRUE(ends_at_record(file_sink.bytes(), expected, "@@@Board,"));
     }
   }
 }
