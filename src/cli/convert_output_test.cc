@@ -95,22 +95,29 @@ bool ends_at_record(const std::string& bytes, const std::string& full, std::stri
   return bytes.size() == full.size() || full.compare(bytes.size(), mark.size(), mark) == 0;
 }
 
+// The console's and the file's bytes of a complete conversion in memory.
+struct Converted {
+  std::string console;
+  std::string file;
+};
+
+Converted convert_whole(const RunOptions& options, const std::string& log) {
+  MemorySource source(log);
+  MemorySink console_sink;
+  MemorySink file_sink;
+  TextWriter console(console_sink);
+  TextWriter file(file_sink);
+  EXPECT_EQ(convert(options, source, console, &file), kConverted);
+  return {console_sink.bytes(), file_sink.bytes()};
+}
+
 TEST(OutputTest, FullFileEndsAtItsLastWholeRecord) {
   const std::string log = three_messages();
   // The virtual format and JSON Lines, each with how its records begin.
   for (const auto& [options, mark] : {std::pair{virtual_file_only(), "@@@Board,"},
                                       std::pair{json_file_only(), "{\"kind\":"}}) {
     SCOPED_TRACE(mark);
-    std::string full;
-    {
-      MemorySource source(log);
-      MemorySink console_sink;
-      MemorySink file_sink;
-      TextWriter console(console_sink);
-      TextWriter file(file_sink);
-      ASSERT_EQ(convert(options, source, console, &file), kConverted);
-      full = file_sink.bytes();
-    }
+    const std::string full = convert_whole(options, log).file;
     ASSERT_GT(full.size(), 600u);
     // Buffers of 64 bytes (records take several writes) and of 256 (several
     // records in a write), full at every byte from none to all.
@@ -139,19 +146,15 @@ TEST(OutputTest, BrokenCaptureGivesValidJsonLines) {
   const std::string log = sjis("＊＊＊　コーナーコマンド　＊＊＊\r\n"
                                "番号  　受信日　 受信時   送信者    タイトル\r\n"
                                "00123  94-05-14 21:07:45 ") +
-                          "AB\x1B\xE0\x40" "D01  " + broken + "\r\n\r\n" + broken + "\r\n\x82\r" + broken + "\n" +
+                          "AB\x1B\xE0\x40" "D01  " + broken + "\r\n\r\n" + broken +
+                          "\r\n\x82\r" + broken + "\n" +
                           sjis("番号  　受信日　 受信時   送信者    タイトル\r\n");
   RunOptions options = json_file_only();
   options.titles_to_console = options.all_to_console = true;
-  MemorySource source(log);
-  MemorySink console_sink;
-  MemorySink file_sink;
-  TextWriter console(console_sink);
-  TextWriter file(file_sink);
-  ASSERT_EQ(convert(options, source, console, &file), kConverted);
-  EXPECT_NE(file_sink.bytes().find("\"replaced\":"), std::string::npos) << file_sink.bytes();
-  EXPECT_TRUE(testing::are_json_lines(console_sink.bytes())) << console_sink.bytes();
-  EXPECT_TRUE(testing::are_json_lines(file_sink.bytes())) << file_sink.bytes();
+  const Converted out = convert_whole(options, log);
+  EXPECT_NE(out.file.find("\"replaced\":"), std::string::npos) << out.file;
+  EXPECT_TRUE(testing::are_json_lines(out.console)) << out.console;
+  EXPECT_TRUE(testing::are_json_lines(out.file)) << out.file;
 }
 
 // Standard output appended to the output file: the pieces land as they did

@@ -53,8 +53,8 @@ class JsonReader {
   bool value(int depth) {
     if (depth > kMostDepth) return false;
     switch (peek()) {
-      case '{': return object(depth);
-      case '[': return array(depth);
+      case '{': return members(depth, '}', true);
+      case '[': return members(depth, ']', false);
       case '"': return string();
       case 't': return word("true");
       case 'f': return word("false");
@@ -62,31 +62,23 @@ class JsonReader {
       default: return number();
     }
   }
-  bool object(int depth) {
-    take('{');
+  // The members of an object (`keyed`) or the elements of an array, after
+  // its opening bracket, up to `close`.
+  bool members(int depth, char close, bool keyed) {
+    ++at_;
     blanks();
-    if (take('}')) return true;
+    if (take(close)) return true;
     for (;;) {
       blanks();
-      if (!string()) return false;
-      blanks();
-      if (!take(':')) return false;
-      blanks();
+      if (keyed) {
+        if (!string()) return false;
+        blanks();
+        if (!take(':')) return false;
+        blanks();
+      }
       if (!value(depth + 1)) return false;
       blanks();
-      if (take('}')) return true;
-      if (!take(',')) return false;
-    }
-  }
-  bool array(int depth) {
-    take('[');
-    blanks();
-    if (take(']')) return true;
-    for (;;) {
-      blanks();
-      if (!value(depth + 1)) return false;
-      blanks();
-      if (take(']')) return true;
+      if (take(close)) return true;
       if (!take(',')) return false;
     }
   }
