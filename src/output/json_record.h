@@ -66,6 +66,8 @@ class JsonRecord {
 
   Cp932Decoder decoder_;
   std::string utf8_;  // the decoded text of a piece, before its escapes
+  std::string name_;       // the log name last given to end()
+  std::string name_json_ = "\"\"";  // and its JSON string, quotes included
   bool in_body_ = false;
 };
 
