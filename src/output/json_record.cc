@@ -101,9 +101,9 @@ void JsonRecord::body_raw(std::string& out, std::string_view bytes) {
   open_body(out);
   // Each CR LF is the line end that a text-mode reader gives as LF.  Both
   // are ASCII, which the decoder passes on whatever stands before them.
-  decoder_.decode(bytes, utf8_);
-  append_json_escaped(utf8_, out, true);
-  utf8_.clear();
+  const std::size_t start = out.size();
+  decoder_.decode(bytes, out);
+  escape_json_in_place(out, start, utf8_);
 }
 
 void JsonRecord::end(std::string& out, const RecordOrigin& origin) {

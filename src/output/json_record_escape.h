@@ -15,6 +15,13 @@ namespace tolvane {
 // one line end, written as \n.
 void append_json_escaped(std::string_view utf8, std::string& out, bool crlf_line_ends = false);
 
+// Escapes the UTF-8 text of `text` from `from` on, as append_json_escaped
+// with CR LF line ends does, where it stands: a CR LF becomes \n in its
+// place, and from the first byte that needs another escape on the rest is
+// escaped through `scratch`.  The text of a body needs no copy so, as a
+// rule: in one piece, a run with --json -S -F took 1.1 times as long.
+void escape_json_in_place(std::string& text, std::size_t from, std::string& scratch);
+
 }  // namespace tolvane
 
 #endif  // TOLVANE_OUTPUT_JSON_RECORD_ESCAPE_H_

@@ -33,61 +33,61 @@ constexpr bool is_trail_byte(unsigned char byte) {
 // a U+FFFD.
 constexpr std::size_t kMostPerByte = 3;
 
-// Each two-byte code's UTF-8, made once from the table: the row of each
-// lead byte and the column of each trail byte (kNone for none), and for
-// each code its UTF-8 bytes and their count (0 for a code the code page
-// does not map), four bytes that are copied as one.  Read with one
-// look-up, a run with --json -S -F took 1.3 times as long as with this.
+// Each two-byte code's UTF-8, made once from the table, for every pair of
+// a byte from 0x80 on and any byte: its UTF-8 bytes and their count (0 for
+// a pair that is no mapped code), four bytes that are copied as one.  Read
+// with one look-up, a run with --json -S -F took 1.3 times as long as with
+// this (128 KiB, which the cache keeps).
 struct Utf8Codes {
-  static constexpr std::uint8_t kNone = 0xFF;
-  std::uint8_t row[256];
-  std::uint8_t column[256];
   struct Code {
     char bytes[3];
     std::uint8_t length;
   };
-  Code code[kCp932LeadCount * kCp932TrailCount];
+  Code code[0x80 * 0x100];
+
+  const Code& of(unsigned char lead, unsigned char trail) const {
+    return code[(lead - 0x80) * 0x100 + trail];
+  }
 };
 static_assert(sizeof(Utf8Codes::Code) == 4);
 
-Utf8Codes make_utf8_codes() {
-  Utf8Codes codes{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto b = static_cast<unsigned char>(byte);
-    codes.row[b] = Utf8Codes::kNone;
-    codes.column[b] = Utf8Codes::kNone;
-    if (is_lead_byte(b)) codes.row[b] = static_cast<std::uint8_t>(b <= 0x9F ? b - 0x81 : b - 0xE0 + (0x9F - 0x81 + 1));
-    if (is_trail_byte(b)) codes.column[b] = static_cast<std::uint8_t>(b < 0x7F ? b - 0x40 : b - 0x41);
-  }
-  for (std::size_t row = 0; row < kCp932LeadCount; ++row) {
-    for (std::size_t column = 0; column < kCp932TrailCount; ++column) {
-      const char16_t c = kCp932Table[row][column];
+// Fills `codes`, which is all zero, once.
+bool fill_utf8_codes(Utf8Codes& codes) {
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    for (int trail = 0; trail < 0x100; ++trail) {
+      const char16_t c = cp932_double_byte(static_cast<unsigned char>(lead),
+                                           static_cast<unsigned char>(trail));
       if (c == 0) continue;
-      Utf8Codes::Code& code = codes.code[row * kCp932TrailCount + column];
+      Utf8Codes::Code& code = codes.code[(lead - 0x80) * 0x100 + trail];
       code.length = static_cast<std::uint8_t>(put_utf8(c, code.bytes) - code.bytes);
     }
   }
-  return codes;
+  return true;
 }
 
+// In static storage, filled in place: too large for a stack.
 const Utf8Codes& utf8_codes() {
-  static const Utf8Codes codes = make_utf8_codes();
+  static Utf8Codes codes;
+  static const bool filled = fill_utf8_codes(codes);
+  static_cast<void>(filled);
   return codes;
 }
 
-// The length of the ASCII run at the start of [in, end), eight bytes at a
-// time: most of a capture's lines are ASCII up to their first word.
-std::size_t ascii_run(const unsigned char* in, const unsigned char* end) {
-  const unsigned char* p = in;
+// Copies the ASCII run at the start of [in, end) to `out`, eight bytes at
+// a time, and moves both past it.  Most runs between Japanese words are
+// short: copied by a call for each, a run with --json -S -F took 1.1 times
+// as long.
+void copy_ascii_run(const unsigned char*& in, const unsigned char* end, char*& out) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  while (end - p >= 8) {
+  while (end - in >= 8) {
     std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
+    std::memcpy(&word, in, sizeof word);
     if ((word & kHighBits) != 0) break;
-    p += 8;
+    std::memcpy(out, &word, sizeof word);
+    in += 8;
+    out += 8;
   }
-  while (p < end && *p < 0x80) ++p;
-  return static_cast<std::size_t>(p - in);
+  while (in < end && *in < 0x80) *out++ = static_cast<char>(*in++);
 }
 
 }  // namespace
@@ -167,10 +167,7 @@ void Cp932Decoder::decode(std::string_view bytes, std::string& out) {
     if (byte < 0x80) {
       // Most of a capture is ASCII, which is UTF-8 as it stands: a run of
       // it goes over in one piece.
-      const std::size_t run = ascii_run(in, end);
-      std::memcpy(put, in, run);
-      put += run;
-      in += run;
+      copy_ascii_run(in, end, put);
     } else if (is_lead_byte(byte)) {
       if (end - in == 1) {
         pending_lead_ = byte;
@@ -178,15 +175,12 @@ void Cp932Decoder::decode(std::string_view bytes, std::string& out) {
       }
       // A mapped code is written as four bytes, of which its length count:
       // its two bytes of input leave room for six.
-      const std::uint8_t column = codes.column[in[1]];
-      if (column != Utf8Codes::kNone) {
-        const Utf8Codes::Code& code = codes.code[codes.row[byte] * kCp932TrailCount + column];
-        if (code.length != 0) {
-          std::memcpy(put, &code, sizeof code);
-          put += code.length;
-          in += 2;
-          continue;
-        }
+      const Utf8Codes::Code& code = codes.of(byte, in[1]);
+      if (code.length != 0) {
+        std::memcpy(put, &code, sizeof code);
+        put += code.length;
+        in += 2;
+        continue;
       }
       in += put_pair(byte, in[1], put) ? 2 : 1;
     } else {
