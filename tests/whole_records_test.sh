@@ -486,6 +486,15 @@ if ((native)) && (ulimit -f 1) 2>/dev/null; then
       fail "JSON Lines, $kib KiB: the file ($(size_of limited.jsonl) bytes) does not end at a record"
   done
 fi
+# Standard output appended to the output file: the console's lines and
+# the file's, each whole (-A: the same records twice), for records that
+# fit the writers' buffers.
+if ((native)); then
+  rm -f both.jsonl
+  "$tolvane" many.log --json -A -Fboth.jsonl >>both.jsonl || fail "JSON Lines: --json -A -F >> the same file failed"
+  cmp -s <(sort both.jsonl) <(sort many.jsonl.full many.jsonl.full) ||
+    fail "JSON Lines: --json -A -F >> the same file: the lines are not each record twice, whole"
+fi
 # A folder of captures converted at once into one archive.
 rm -f archive.jsonl
 printf '%s\n' many.log huge.log many.log huge.log |

@@ -168,6 +168,11 @@ int run(int argc, const char* const* argv, const StandardOutput& out, ByteSink& 
   }
   TextWriter& records = utf8_console ? *utf8_console : console.writer();
 
+  // JSON Lines into the file that standard output appends to: a piece of
+  // one destination's line in the middle of the other's would break both,
+  // so each writer keeps to whole records, as for two files.
+  if (line.options.json) one_file = false;
+
   ByteSource& log = files.spool ? static_cast<ByteSource&>(*files.spool) : *files.log;
   ConvertResult result = convert(line.options, log, records, file.get(), one_file);
   const bool spool_failed = files.spool && files.spool->temporary_file_failed();
