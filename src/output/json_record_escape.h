@@ -18,8 +18,8 @@ void append_json_escaped(std::string_view utf8, std::string& out, bool crlf_line
 // Escapes the UTF-8 text of `text` from `from` on, as append_json_escaped
 // with CR LF line ends does, where it stands: a CR LF becomes \n in its
 // place, and from the first byte that needs another escape on the rest is
-// escaped through `scratch`.  The text of a body needs no copy so, as a
-// rule: in one piece, a run with --json -S -F took 1.1 times as long.
+// escaped through `scratch`.  So the text of a body, whose escapes are
+// nearly all line ends, is decoded where it goes and not copied again.
 void escape_json_in_place(std::string& text, std::size_t from, std::string& scratch);
 
 }  // namespace tolvane

@@ -75,8 +75,8 @@ const Utf8Codes& utf8_codes() {
 
 // Copies the ASCII run at the start of [in, end) to `out`, eight bytes at
 // a time, and moves both past it.  Most runs between Japanese words are
-// short: copied by a call for each, a run with --json -S -F took 1.1 times
-// as long.
+// short: copied by a call for each, and with a pair looked up in two
+// tables, a run with --json -S -F took 1.05 times as long.
 void copy_ascii_run(const unsigned char*& in, const unsigned char* end, char*& out) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   while (end - in >= 8) {
@@ -146,7 +146,7 @@ bool is_utf8(std::string_view bytes) {
 // The text is written in place, into room for the most it can take, which
 // is cut to what was written at the end; a character's two bytes are read
 // together.  Appended a character at a time through the carried lead byte,
-// a run with --json -S -F took about twice as long.
+// a run with --json -S -F took about 1.8 times as long.
 void Cp932Decoder::decode(std::string_view bytes, std::string& out) {
   const std::size_t start = out.size();
   // The carried lead byte may become one more U+FFFD.
