@@ -4,7 +4,8 @@
 // as from a file and through a pipe that cannot seek, read in odd chunks
 // and kept by a spool with a small memory bound: both must give the same
 // bytes.  At a read size other than the program's, the bytes must also be
-// those of a conversion at the program's own read size.
+// those of a conversion at the program's own read size.  The log is also
+// converted into JSON Lines: each line must be valid UTF-8 and JSON.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "io/spooled_source.h"
 #include "os/temp_file.h"
 #include "io/text_writer.h"
+#include "testing/json_lines_check.h"
 #include "testing/pipe_source.h"
 #include "io/memory_source.h"
 #include "io/memory_sink.h"
@@ -93,6 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     convert(options, again, tolvane::LineReader::kDefaultReadSize, whole_reads);
     check(same_outputs(from_file, whole_reads),
           "a small read size gives the bytes and the result of the program's own");
+  }
+
+  // JSON Lines, with bodies to the console and the file, whatever the log.
+  {
+    static constexpr const char* kJsonLine[] = {"tolvane", "--json", "-A", "-F", "capture.log"};
+    const tolvane::RunOptions json = tolvane::parse_command_line(5, kJsonLine, nullptr).options;
+    Outputs as_json;
+    tolvane::MemorySource again(log);
+    convert(json, again, read_size, as_json);
+    check(tolvane::testing::are_json_lines(as_json.console.bytes()),
+          "every console line of JSON Lines is valid UTF-8 and JSON");
+    check(tolvane::testing::are_json_lines(as_json.file.bytes()),
+          "every output line of JSON Lines is valid UTF-8 and JSON");
   }
 
   Outputs from_pipe;

@@ -95,7 +95,7 @@ if objdump -p "$binary" 2>/dev/null | grep -q 'NEEDED.*libstdc++'; then
   [[ $depends == *"libstdc++6 (>="* ]] || fail "Depends lacks libstdc++6: $depends"
 fi
 
-# ---- Contents: the program, its manual page, the viewer, copyright and changelog ----
+# ---- Contents: the program, its manual page, the record schema, the viewer, copyright and changelog ----
 
 dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k3 >"$scratch/contents"
 files=$(awk '$1 !~ /^d/ { print $3 }' "$scratch/contents")
@@ -103,11 +103,12 @@ expected_files=$'./usr/bin/tolvane
 ./usr/share/doc/tolvane/changelog.gz
 ./usr/share/doc/tolvane/copyright
 ./usr/share/man/man1/tolvane.1.gz
+./usr/share/tolvane/tolvane-record.schema.json
 ./usr/share/tolvane/viewer/index.html
 ./usr/share/tolvane/viewer/viewer.css
 ./usr/share/tolvane/viewer/viewer.js'
 if [[ $files != "$expected_files" ]]; then
-  fail "files in the package (expected the program, the manual page, the viewer, copyright and changelog):"
+  fail "files in the package (expected the program, the manual page, the record schema, the viewer, copyright and changelog):"
   sed 's/^/    /' <<<"$files"
 fi
 while read -r mode owner path; do

@@ -64,12 +64,13 @@ substitute() {
 
 # The output file that the arguments ask for, the way the program reads
 # them: the last -F decides, a bare -F derives the name from the log (which
-# is always capture.log here), -V changes the derived extension.  Prints
+# is always capture.log here), --json and -V change the derived extension.  Prints
 # nothing when there is no -F.
 output_file() {
-  local arg name='' write=0 virtual=0
+  local arg name='' write=0 virtual=0 json=0
   for arg in "$@"; do
     case $arg in
+      --json) json=1 ;;
       [-/][Ff]) write=1 name='' ;;
       [-/][Ff]*) write=1 name=${arg:2} ;;
       [-/][Vv]*) virtual=1 ;;
@@ -78,6 +79,8 @@ output_file() {
   ((write)) || return 0
   if [[ -n $name ]]; then
     printf '%s' "$name"
+  elif ((json)); then
+    printf '%s' "${log_name%.*}.jsonl"
   elif ((virtual)); then
     printf '%s' "${log_name%.*}.vf"
   else

@@ -24,7 +24,9 @@
 #   - a FIFO whose reader stalls leaves the run stoppable by a signal;
 #   - too little memory is a message and status 255, never an abort;
 #   - standard output appended to the output file gets the pieces in the
-#     order of one write per piece.
+#     order of one write per piece;
+#   - JSON Lines (--json) keep their lines whole under kills, a size limit
+#     and parallel appends (xargs -P) too.
 #
 # Records are told apart in the virtual format: each begins with a line
 # "@@@Kind," (News, Mail, Board, OSL, INFO).  A test that the platform
@@ -447,6 +449,58 @@ if ((native)); then
 else
   echo "skipped under the emulator: standard output appended to the output file"
 fi
+
+# ---- JSON Lines ----
+
+# Each record is one line: a file is whole when it is a prefix of the
+# complete output that ends with a line feed (or is empty).
+whole_lines_prefix() {
+  local file=$1 full=$2 n
+  n=$(size_of "$file")
+  cmp -s -n "$n" "$file" "$full" || return 1
+  ((n == 0)) || [[ $(tail -c 1 "$file" | od -An -c | tr -d ' ') == '\n' ]]
+}
+
+"$tolvane" many.log --json -S -Fmany.jsonl.full || fail "many.log does not convert into JSON Lines"
+"$tolvane" huge.log --json -S -Fhuge.jsonl.full || fail "huge.log does not convert into JSON Lines"
+if ((native)); then
+  for ((round = 0; round < 8; ++round)); do
+    rm -f killed.jsonl
+    "$tolvane" many.log --json -S -Fkilled.jsonl &
+    pid=$!
+    sleep "0.0$((RANDOM % 8))$((RANDOM % 10))"
+    kill -s TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    [[ -e killed.jsonl ]] || continue
+    whole_lines_prefix killed.jsonl many.jsonl.full ||
+      fail "JSON Lines, SIGTERM, round $round: the file ($(size_of killed.jsonl) bytes) does not end at a record"
+  done
+fi
+if ((native)) && (ulimit -f 1) 2>/dev/null; then
+  for kib in 1 511 513; do
+    rm -f limited.jsonl
+    (ulimit -f "$kib"; exec "$tolvane" huge.log --json -S -Flimited.jsonl) >limited.out 2>&1
+    status=$?
+    ((status == 255)) || fail "JSON Lines, $kib KiB: status $status, not 255"
+    whole_lines_prefix limited.jsonl huge.jsonl.full ||
+      fail "JSON Lines, $kib KiB: the file ($(size_of limited.jsonl) bytes) does not end at a record"
+  done
+fi
+# Standard output appended to the output file: the console's lines and
+# the file's, each whole (-A: the same records twice), for records that
+# fit the writers' buffers.
+if ((native)); then
+  rm -f both.jsonl
+  "$tolvane" many.log --json -A -Fboth.jsonl >>both.jsonl || fail "JSON Lines: --json -A -F >> the same file failed"
+  cmp -s <(sort both.jsonl) <(sort many.jsonl.full many.jsonl.full) ||
+    fail "JSON Lines: --json -A -F >> the same file: the lines are not each record twice, whole"
+fi
+# A folder of captures converted at once into one archive.
+rm -f archive.jsonl
+printf '%s\n' many.log huge.log many.log huge.log |
+  xargs -P 4 -I{} "$tolvane" {} --json -S -Farchive.jsonl || fail "JSON Lines: a parallel run failed"
+cmp -s <(sort archive.jsonl) <(sort many.jsonl.full huge.jsonl.full many.jsonl.full huge.jsonl.full) ||
+  fail "JSON Lines, parallel runs: the archive's records differ from those of the runs one by one"
 
 if ((failures > 0)); then
   echo "$failures failure(s)" >&2

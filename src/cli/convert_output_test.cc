@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/memory_sink.h"
@@ -19,11 +21,13 @@
 #include "testing/records.h"
 #include "testing/scan_harness.h"
 #include "testing/screen_lines.h"
+#include "testing/json_lines_check.h"
 
 namespace tolvane {
 namespace {
 
 using testing::capture;
+using testing::sjis;
 using testing::kCornerMenu;
 using testing::kMessage123;
 using testing::kReceivedList;
@@ -82,34 +86,68 @@ RunOptions virtual_file_only() {
   return options;
 }
 
+RunOptions json_file_only() {
+  RunOptions options = virtual_file_only();
+  options.json = true;
+  return options;
+}
+
 // True when `bytes` is the start of `full` up to where one of its records
-// begins (each begins with "@@@Board,").
-bool ends_at_record(const std::string& bytes, const std::string& full) {
+// begins (each begins with `mark`).
+bool ends_at_record(const std::string& bytes, const std::string& full, std::string_view mark) {
   if (full.compare(0, bytes.size(), bytes) != 0) return false;
-  return bytes.size() == full.size() || full.compare(bytes.size(), 9, "@@@Board,") == 0;
+  return bytes.size() == full.size() || full.compare(bytes.size(), mark.size(), mark) == 0;
 }
 
 TEST(OutputTest, FullFileEndsAtItsLastWholeRecord) {
   const std::string log = three_messages();
-  Harness whole(log, virtual_file_only());
-  ASSERT_EQ(whole.convert(), kConverted);
-  const std::string full = whole.file_bytes();
-  ASSERT_GT(full.size(), 600u);
-  // Buffers of 64 bytes (records take several writes) and of 256 (several
-  // records in a write), full at every byte from none to all.
-  for (std::size_t capacity : {64, 256}) {
-    for (std::size_t room = 0; room <= full.size(); ++room) {
-      SCOPED_TRACE(std::to_string(room) + " bytes in " + std::to_string(capacity));
-      MemorySource source(log);
-      MemorySink console_sink;
-      SmallFileSink file_sink(room);
-      TextWriter console(console_sink);
-      TextWriter file(file_sink, capacity);
-      const ConvertResult result = convert(virtual_file_only(), source, console, &file);
-      EXPECT_EQ(result, room == full.size() ? kConverted : kFileWriteFailed);
-      EXPECT_TRUE(ends_at_record(file_sink.bytes, full));
+  // The virtual format and JSON Lines, each with how its records begin.
+  for (const auto& [options, mark] : {std::pair{virtual_file_only(), "@@@Board,"},
+                                      std::pair{json_file_only(), "{\"kind\":"}}) {
+    SCOPED_TRACE(mark);
+    Harness whole(log, options);
+    ASSERT_EQ(whole.convert(), kConverted);
+    const std::string full = whole.file_bytes();
+    ASSERT_GT(full.size(), 600u);
+    // Buffers of 64 bytes (records take several writes) and of 256 (several
+    // records in a write), full at every byte from none to all.
+    for (std::size_t capacity : {64, 256}) {
+      for (std::size_t room = 0; room <= full.size(); ++room) {
+        SCOPED_TRACE(std::to_string(room) + " bytes in " + std::to_string(capacity));
+        MemorySource source(log);
+        MemorySink console_sink;
+        SmallFileSink file_sink(room);
+        TextWriter console(console_sink);
+        TextWriter file(file_sink, capacity);
+        const ConvertResult result = convert(options, source, console, &file);
+        EXPECT_EQ(result, room == full.size() ? kConverted : kFileWriteFailed);
+        EXPECT_TRUE(ends_at_record(file_sink.bytes, full, mark));
+      }
     }
   }
+}
+
+// Whatever bytes a capture holds, JSON Lines stay valid UTF-8 and JSON:
+// control bytes, a NUL, bytes that are no Shift JIS, cut characters, in
+// the header's texts and in the body, on the console (with -A) and in
+// the file.
+TEST(OutputTest, BrokenCaptureGivesValidJsonLines) {
+  const std::string broken = std::string("t\x01\"\\\x7F\x82\x80\xFF\0tail\x88", 15);
+  const std::string log = sjis("＊＊＊　コーナーコマンド　＊＊＊\r\n"
+                               "番号  　受信日　 受信時   送信者    タイトル\r\n"
+                               "00123  94-05-14 21:07:45 ") +
+                          "AB\x1B\xE0\x40" "D01  " + broken + "\r\n\r\n" + broken +
+                          "\r\n\x82\r" + broken + "\n" +
+                          sjis("番号  　受信日　 受信時   送信者    タイトル\r\n");
+  RunOptions options = json_file_only();
+  options.titles_to_console = options.all_to_console = true;
+  Harness out(log, options);
+  ASSERT_EQ(out.convert(), kConverted);
+  const std::string file = out.file_bytes();
+  const std::string console = out.console_bytes();
+  EXPECT_NE(file.find("\"replaced\":"), std::string::npos) << file;
+  EXPECT_TRUE(testing::are_json_lines(console)) << console;
+  EXPECT_TRUE(testing::are_json_lines(file)) << file;
 }
 
 // Standard output appended to the output file: the pieces land as they did
@@ -169,7 +207,7 @@ TEST(OutputTest, ConsoleWhoseReaderWentAwayStopsAlone) {
       EXPECT_EQ(file_sink.bytes(), expected);
     }
     if (c.with_file) {
-      EXPECT_TRUE(ends_at_record(file_sink.bytes(), expected));
+      EXPECT_TRUE(ends_at_record(file_sink.bytes(), expected, "@@@Board,"));
     }
   }
 }

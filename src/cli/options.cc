@@ -80,6 +80,11 @@ CommandLine parse_command_line(int argc, const char* const* argv,
         line.action = CommandLine::Action::kVersion;
         return line;
       }
+      if (std::strcmp(argument, "--json") == 0) {
+        line.options.json = true;
+        line.options.track_replies = true;
+        continue;
+      }
       line.unknown_options.emplace_back(argument);
     } else if (is_option(argument, slash_path_is_log)) {
       if (!apply_option(line, argument)) return line;
@@ -90,6 +95,7 @@ CommandLine parse_command_line(int argc, const char* const* argv,
         line.replaced_logs.push_back({*line.log_name, argument, after_bare_f});
       }
       line.log_name = std::string(argument);
+      line.options.log_name = *line.log_name;
     }
   }
   return line;
@@ -97,7 +103,8 @@ CommandLine parse_command_line(int argc, const char* const* argv,
 
 std::string output_file_name(const CommandLine& line) {
   if (line.output_name) return *line.output_name;
-  return derive_output_name(line.log_name.value_or(std::string()), line.options.virtual_format);
+  return derive_output_name(line.log_name.value_or(std::string()), line.options.virtual_format,
+                            line.options.json);
 }
 
 }  // namespace tolvane

@@ -158,6 +158,38 @@ TEST(OptionsTest, PassedOverWords) {
   }
 }
 
+// --json is a word of its own: it turns reply tracking on, as -V does,
+// and the derived output name ends in ".jsonl" whatever -V says; any
+// other spelling is an unknown option, passed over.
+TEST(OptionsTest, JsonLines) {
+  struct Row {
+    std::vector<std::string> args;
+    bool json;
+    const char* flags;  // write_file, titles, all, replies, virtual
+    std::string output_file;
+  };
+  const Row rows[] = {
+      {{"day1.log", "--json", "-F"}, true, "11010", "day1.jsonl"},
+      {{"--json", "-V", "-S", "-F", "logs/monday.capture"}, true, "10011", "logs/monday.jsonl"},
+      {{"day1.log", "--json", "-Fa.txt"}, true, "11010", "a.txt"},
+      {{"day1.log", "--JSON", "-json", "--json=1", "-F"}, false, "11000", "day1.j&p"},
+  };
+  for (const Row& row : rows) {
+    const CommandLine line = parse(row.args);
+    SCOPED_TRACE(row.output_file);
+    EXPECT_EQ(line.action, Action::kConvert);
+    EXPECT_EQ(line.options.json, row.json);
+    EXPECT_EQ(flags(line.options), row.flags);
+    EXPECT_EQ(output_file_name(line), row.output_file);
+  }
+}
+
+// The log's name as given goes with the options, for the records that name it.
+TEST(OptionsTest, OptionsCarryTheLogName) {
+  EXPECT_EQ(parse({"a.log", "-S", "b.log"}).options.log_name, "b.log");
+  EXPECT_EQ(parse({"-S"}).options.log_name, "");
+}
+
 // On POSIX an argument that begins with "/" is the log name when it names
 // an existing file that is not a directory, or when its first component
 // names an existing directory; other such arguments are options.

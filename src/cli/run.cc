@@ -10,6 +10,7 @@
 #include "cli/progress_meter.h"
 #include "cli/summary.h"
 #include "output/output.h"
+#include "os/console.h"
 #include "os/files.h"
 #include "os/signals.h"
 #include "io/counting_source.h"
@@ -172,13 +173,28 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
     one_file = out.fd >= 0 && is_same_file(out.fd, files.output->fd());
   }
 
+  // JSON Lines are UTF-8 already: a terminal gets them unconverted.
+  std::unique_ptr<ByteSink> utf8_sink;
+  std::unique_ptr<TextWriter> utf8_console;
+  if (line.options.json && out.terminal && out.fd >= 0) {
+    utf8_sink = open_utf8_console(out.fd);
+    utf8_console = std::make_unique<TextWriter>(*utf8_sink);
+    utf8_console->set_write_each_record(true);
+  }
+  TextWriter& records = utf8_console ? *utf8_console : console.writer();
+
+  // JSON Lines into the file that standard output appends to: a piece of
+  // one destination's line in the middle of the other's would break both,
+  // so each writer keeps to whole records, as for two files.
+  if (line.options.json) one_file = false;
+
   ByteSource& log = files.spool ? static_cast<ByteSource&>(*files.spool) : *files.log;
   std::optional<ProgressMeter> meter;
   if (shows_progress(line.options, out, errors)) {
     meter.emplace(errors.sink, files.log->regular_file_size());
   }
   CountingSource counted(log, meter ? &*meter : nullptr);
-  ConvertResult result = convert(line.options, counted, console.writer(), file.get(), one_file,
+  ConvertResult result = convert(line.options, counted, records, file.get(), one_file,
                                  LineReader::kDefaultReadSize, &tally);
   if (meter) meter->finish();
   const bool spool_failed = files.spool && files.spool->temporary_file_failed();

@@ -37,10 +37,10 @@ std::string join_path(const PathParts& parts) {
   return parts.drive + parts.directory + parts.base + parts.extension;
 }
 
-std::string derive_output_name(std::string_view log_name, bool virtual_format) {
+std::string derive_output_name(std::string_view log_name, bool virtual_format, bool json) {
   PathParts parts = split_path(log_name);
   if (parts.base.size() > kBaseNameLimit) parts.base.resize(kBaseNameLimit);
-  parts.extension = virtual_format ? ".vf" : ".j&p";
+  parts.extension = json ? ".jsonl" : virtual_format ? ".vf" : ".j&p";
   return join_path(parts);
 }
 

@@ -19,8 +19,9 @@ PathParts split_path(std::string_view path);
 std::string join_path(const PathParts& parts);
 
 // The output name used with -F and no name: drive, directory, the base name
-// cut to 8 bytes, and ".vf" (virtual format) or ".j&p".
-std::string derive_output_name(std::string_view log_name, bool virtual_format);
+// cut to 8 bytes, and ".jsonl" (JSON Lines), ".vf" (virtual format) or ".j&p".
+std::string derive_output_name(std::string_view log_name, bool virtual_format,
+                               bool json = false);
 
 }  // namespace tolvane
 

@@ -42,6 +42,16 @@ TEST(PathTest, DerivesOutputName) {
   }
 }
 
+// JSON Lines take the same name with their own extension, whatever the
+// virtual format's flag says.
+TEST(PathTest, DerivesJsonLinesName) {
+  for (const bool virtual_format : {false, true}) {
+    EXPECT_EQ(derive_output_name("C:\\LOGS\\capture94.log", virtual_format, true),
+              "C:\\LOGS\\capture9.jsonl");
+    EXPECT_EQ(derive_output_name("a.b", virtual_format, true), "a.jsonl");
+  }
+}
+
 TEST(PathTest, SplitsIntoFourPartsThatJoinBack) {
   struct Case {
     const char* path;

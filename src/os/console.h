@@ -29,6 +29,11 @@ bool is_terminal(int fd);
 // in UTF-16), otherwise writing the bytes as they are.
 std::unique_ptr<ByteSink> open_console(int fd);
 
+// The sink for text that is UTF-8 already (JSON Lines) on the console
+// descriptor `fd`: its bytes go out as they are whatever the locale, and a
+// Windows console gets them in UTF-16.
+std::unique_ptr<ByteSink> open_utf8_console(int fd);
+
 // How many bytes a character that does not decode takes at the start of
 // `in`, for both systems' converters: a lead byte swallows a non-ASCII
 // byte behind it, but never an ASCII one, so that a CR LF or a letter

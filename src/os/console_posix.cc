@@ -43,4 +43,8 @@ std::unique_ptr<ByteSink> open_console(int fd) {
   return std::make_unique<FdSink>(fd);
 }
 
+// A terminal that speaks another encoding shows UTF-8 wrongly, but the
+// text is UTF-8 by definition: converting it would change the record.
+std::unique_ptr<ByteSink> open_utf8_console(int fd) { return std::make_unique<FdSink>(fd); }
+
 }  // namespace tolvane

@@ -604,6 +604,33 @@ TEST_F(TerminalTest, ShiftJisAndUnknownTerminalsGetTheBytesAsTheyAre) {
   if (compiled == 0) GTEST_SKIP() << "cannot compile a Shift JIS locale (localedef, ja_JP)";
 }
 
+// JSON Lines are UTF-8 already: a terminal gets them as a pipe does,
+// whatever its locale converts the other formats into, and a message after
+// them is still converted.
+TEST_F(TerminalTest, JsonLinesReachEveryTerminalUnconverted) {
+  const Output piped = through_pipe({log_, "--json", "-A"}, "C");
+  ASSERT_EQ(piped.status, 0);
+  ASSERT_NE(piped.bytes.find("\"title\":\"こんにちは\""), std::string::npos) << piped.bytes;
+  ASSERT_NE(piped.bytes.find(kLongLine + "\\n"), std::string::npos);
+  std::vector<std::string> locales = {"C", "no_such_locale.NONE"};
+  if (std::optional<std::string> locale = utf8_locale()) locales.push_back(*locale);
+  for (const std::string& locale : locales) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(on_terminal({log_, "--json", "-A"}, locale).bytes, piped.bytes);
+  }
+  // An EUC-JP terminal too, where a locale can be compiled for it.
+  const std::string locales_dir = (dir_ / "locales").string();
+  std::filesystem::create_directory(locales_dir);
+  if (std::system(("localedef -i ja_JP -f EUC-JP '" + locales_dir +
+                   "/ja_JP.eucJP' >/dev/null 2>&1").c_str()) == 0) {
+    ScopedEnv locpath("LOCPATH", locales_dir.c_str());
+    EXPECT_EQ(on_terminal({log_, "--json", "-A"}, "ja_JP.eucJP").bytes, piped.bytes);
+  }
+  const Output missing = on_terminal({(dir_ / "none.log").string(), "--json"}, "C");
+  EXPECT_EQ(missing.bytes, "\aログファイル \"" + (dir_ / "none.log").string() +
+                               "\" をオープンできません.\r\n");
+}
+
 TEST_F(TerminalTest, OutputFileStaysShiftJis) {
   const std::optional<std::string> locale = utf8_locale();
   if (!locale) GTEST_SKIP() << "no UTF-8 locale installed";

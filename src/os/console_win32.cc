@@ -47,7 +47,56 @@ class WindowsConsoleSink final : public ByteSink {
   std::wstring wide_;  // reused, so that steady output allocates nothing
 };
 
+// A Windows console for UTF-8 text, written in UTF-16.  A character cut
+// between two writes (a record written in parts) waits for its last bytes.
+class Utf8ConsoleSink final : public ByteSink {
+ public:
+  explicit Utf8ConsoleSink(HANDLE handle) : handle_(handle) {}
+
+  bool write(const char* data, std::size_t size) override {
+    carried_.append(data, size);
+    const std::size_t whole = whole_characters(carried_);
+    if (whole == 0) return true;
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, carried_.data(),
+                                             static_cast<int>(whole), nullptr, 0);
+    wide_.resize(static_cast<std::size_t>(length));
+    ::MultiByteToWideChar(CP_UTF8, 0, carried_.data(), static_cast<int>(whole), wide_.data(),
+                          length);
+    carried_.erase(0, whole);
+    DWORD written = 0;
+    return ::WriteConsoleW(handle_, wide_.data(), static_cast<DWORD>(wide_.size()), &written,
+                           nullptr) != 0 &&
+           written == wide_.size();
+  }
+
+ private:
+  // The length of `text` without a character whose last bytes are still
+  // to come.
+  static std::size_t whole_characters(const std::string& text) {
+    std::size_t start = text.size();
+    // A character is at most four bytes: look back over its trail bytes.
+    for (std::size_t back = 0; back < 4 && start > 0; ++back) {
+      const auto byte = static_cast<unsigned char>(text[start - 1]);
+      --start;
+      if ((byte & 0xC0) != 0x80) {
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return start + length <= text.size() ? text.size() : start;
+      }
+    }
+    return text.size();
+  }
+
+  HANDLE handle_;
+  std::string carried_;  // the bytes not yet converted; reused
+  std::wstring wide_;    // reused, so that steady output allocates nothing
+};
+
 }  // namespace
+
+std::unique_ptr<ByteSink> open_utf8_console(int fd) {
+  if (is_terminal(fd)) return std::make_unique<Utf8ConsoleSink>(handle_of(fd));
+  return std::make_unique<FdSink>(fd);
+}
 
 std::unique_ptr<ByteSink> open_console(int fd) {
   if (is_terminal(fd)) return std::make_unique<WindowsConsoleSink>(handle_of(fd));

@@ -88,29 +88,71 @@ bool body_line_goes_out(Layout layout, std::int32_t index, std::string_view line
          !(index == kPromptLine && begins_with(line, lit::kReadMailPrompt));
 }
 
+// Where the copied lines of a body go: to the output as the formats write
+// them, each line as text and a run of plain lines as raw bytes.
+struct FormatBody {
+  Output& out;
+  void line(std::string_view text) { out.body(text); }
+  void plain_lines(std::string_view lines) { out.body_lines(lines); }
+};
+
+// The same lines into a JSON record's body string.  Each piece goes out
+// as it is built: escaped, it holds neither a line feed nor a NUL, so the
+// writer's text mode keeps its bytes.
+struct JsonBody {
+  // A run of plain lines is decoded in pieces of about this size, cut
+  // after a line end, so that the piece built stays small.
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+
+  Output& out;
+  JsonLines& json;
+  void send() {
+    out.body(json.piece);
+    json.piece.clear();
+  }
+  void line(std::string_view text) {
+    json.line.body(json.piece, text);
+    send();
+  }
+  void plain_lines(std::string_view lines) {
+    while (!lines.empty()) {
+      std::size_t size = lines.size();
+      if (size > kPieceSize) {
+        const std::size_t lf = lines.rfind('\n', kPieceSize - 1);
+        if (lf != std::string_view::npos) size = lf + 1;
+      }
+      json.line.body_raw(json.piece, lines.substr(0, size));
+      send();
+      lines.remove_prefix(size);
+    }
+  }
+};
+
 // The lines of a message body after its head lines, in one piece, when
 // the count found them plain, the copy reads the same lines as the count
 // did (a mail read after its prompt has one line more in front) and the
 // reader still holds them all.  Gives false, with nothing read, when it
 // cannot.  Read one at a time instead, a run with -S -F takes 1.4 times
 // as long.
-bool copy_plain_rest(Output& out, const MessageRecord& record, LineReader& log) {
+template <typename Body>
+bool copy_plain_rest(Body& body, const MessageRecord& record, LineReader& log) {
   if (!record.lines_plain || log.tell() != record.plain_begin) return false;
   const std::optional<std::string_view> rest = log.take_raw(record.plain_end);
   if (!rest) return false;
-  out.body_lines(*rest);
+  body.plain_lines(*rest);
   return true;
 }
 
 // The lines of the body, from body_position on, each written or dropped by
 // body_line_goes_out and, for a screen with rules of its own, by them.
-void copy_body(Output& out, const MessageRecord& record, Layout layout, LineReader& log,
+template <typename Body>
+void copy_body(Body& body, const MessageRecord& record, Layout layout, LineReader& log,
                const BodyRules* rules) {
   // A line that opens a block goes out behind a line feed, in one piece.
   char block[kLongReadSize + 1];
   seek_log(log, record.body_position);
   for (std::int32_t i = 0; i < record.line_count; ++i) {
-    if (i == kHeadLines && rules == nullptr && copy_plain_rest(out, record, log)) return;
+    if (i == kHeadLines && rules == nullptr && copy_plain_rest(body, record, log)) return;
     // Lines are written straight from the reader's buffer.
     std::optional<std::string_view> line = read_line_view(log, kLongReadSize);
     // The capture read these lines before, so only a log that changed
@@ -127,8 +169,29 @@ void copy_body(Output& out, const MessageRecord& record, Layout layout, LineRead
         text = std::string_view(block, text.size() + 1);
       }
     }
-    if (body_line_goes_out(layout, i, text)) out.body(text);
+    if (body_line_goes_out(layout, i, text)) body.line(text);
   }
+}
+
+// A JSON record's fields in front of its body, to where headers go.
+void begin_json(Output& out, JsonLines& json, RecordKind kind, const MessageRecord& record,
+                std::string_view title) {
+  json.line.begin(json.piece, kind, record, title);
+  out.header_as_sent(json.piece);
+  json.piece.clear();
+}
+
+// The end of a JSON record: the end of its body to where bodies go, the
+// fields after it and the line's end to where headers go; then the record
+// is whole.
+void end_json(Output& out, JsonLines& json, Position offset) {
+  json.line.end_body(json.piece);
+  out.body(json.piece);
+  json.piece.clear();
+  json.line.end(json.piece, {json.log_name, offset});
+  out.header_as_sent(json.piece);
+  json.piece.clear();
+  out.end_record();
 }
 
 // An announcement's title starts after the gap behind its date or notice
@@ -152,14 +215,42 @@ void write_record(Output& out, MessageRecord& record, Layout layout, LineReader&
   record.line_count -= 1;
   // With -S and without -F nobody sees the header: it is not even built.
   if (out.wants_headers()) write_header(out, record, layout);
-  if (out.wants_bodies() && record.line_count >= 1) copy_body(out, record, layout, log, rules);
+  if (out.wants_bodies() && record.line_count >= 1) {
+    FormatBody body{out};
+    copy_body(body, record, layout, log, rules);
+  }
   out.end_record();
 }
 
-void emit_announcement(Output& out, const MessageRecord& time, std::string_view line) {
-  out.end_record();
+void write_json_record(Output& out, JsonLines& json, RecordKind kind, MessageRecord& record,
+                       Layout layout, LineReader& log, const BodyRules* rules) {
+  record.line_count -= 1;
+  if (!out.wants_headers()) {
+    out.end_record();
+    return;
+  }
+  begin_json(out, json, kind, record, record.title);
+  if (out.wants_bodies()) {
+    JsonBody body{out, json};
+    body.line("");  // opens the body, which may stay empty
+    if (record.line_count >= 1) copy_body(body, record, layout, log, rules);
+  }
+  end_json(out, json, record.body_position);
+}
+
+void emit_announcement(Output& out, JsonLines* json, const MessageRecord& time,
+                       std::string_view line, Position offset) {
+  end_announcements(out, json);
   // The title runs to the end of the line's text, which is NUL-terminated.
   const std::string_view title = announcement_title(line);
+  if (json != nullptr) {
+    if (!out.wants_headers()) return;
+    begin_json(out, *json, RecordKind::kAnnouncement, time, title);
+    json->announcement_offset = offset;
+    json->announcement_open = true;
+    emit_announcement_line(out, json, line);
+    return;
+  }
   char header[kHeaderBufferSize];
   const int length = print_format<lit::kAnnouncementFormat>(
       header, sizeof header, time.year, time.month, time.day, time.hour, time.minute,
@@ -167,7 +258,24 @@ void emit_announcement(Output& out, const MessageRecord& time, std::string_view 
   out.header_and_body(printed(header, length, sizeof header), line);
 }
 
-void emit_announcement_line(Output& out, std::string_view line) { out.body(line); }
+void emit_announcement_line(Output& out, JsonLines* json, std::string_view line) {
+  if (json == nullptr) {
+    out.body(line);
+    return;
+  }
+  if (!json->announcement_open || !out.wants_bodies()) return;
+  JsonBody body{out, *json};
+  body.line(line);
+}
+
+void end_announcements(Output& out, JsonLines* json) {
+  if (json != nullptr && json->announcement_open) {
+    json->announcement_open = false;
+    end_json(out, *json, json->announcement_offset);
+    return;
+  }
+  out.end_record();
+}
 
 void emit_announcement_separator(Output& out) {
   out.body(lit::kAnnouncementSeparator);

@@ -4,8 +4,10 @@
 #define TOLVANE_OUTPUT_EMITTER_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
+#include "output/json_record.h"
 #include "output/message_record.h"
 #include "output/output.h"
 #include "io/line_reader.h"
@@ -30,6 +32,19 @@ struct BodyRules {
   bool (*opens_block)(std::string_view line);
 };
 
+// A run's records as JSON Lines (--json): the log's name that each record
+// names, and the line being built.  Each piece goes out as soon as it is
+// built, so that no body is held beyond the writers' buffers; an
+// announcement stays open across calls, as its lines come one by one.
+struct JsonLines {
+  explicit JsonLines(std::string_view log) : log_name(log) {}
+  std::string_view log_name;
+  JsonRecord line;
+  std::string piece;  // built, not yet handed to the output
+  Position announcement_offset = 0;
+  bool announcement_open = false;
+};
+
 // Takes one off record.line_count, writes the header, then copies the body
 // when `out` wants bodies: it re-reads line_count lines of `log` from
 // body_position and leaves the read position after the last one.  Without
@@ -38,13 +53,26 @@ struct BodyRules {
 void write_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
                  const BodyRules* rules);
 
+// The same record as one JSON line of `kind`: its fields, then the body
+// that the PC-VAN log format copies (`layout` is that format's) to where
+// bodies go, then where it came from.  The record's first line is the one
+// at body_position.
+void write_json_record(Output& out, JsonLines& json, RecordKind kind, MessageRecord& record,
+                       Layout layout, LineReader& log, const BodyRules* rules);
+
 // An announcement of a login: its "@@@News" header, from the date and time
-// in `time` and the title in `line`, and `line` itself.  The announcement
-// before it, with its further lines, is whole from here on.
-void emit_announcement(Output& out, const MessageRecord& time, std::string_view line);
+// in `time` and the title in `line`, and `line` itself; with `json` (null
+// for the two formats), a JSON line of kind "announcement" that begins at
+// `offset`.  The announcement before it, with its further lines, is whole
+// from here on.
+void emit_announcement(Output& out, JsonLines* json, const MessageRecord& time,
+                       std::string_view line, Position offset);
 
 // A further line of the announcement last emitted.
-void emit_announcement_line(Output& out, std::string_view line);
+void emit_announcement_line(Output& out, JsonLines* json, std::string_view line);
+
+// After a login's announcements: the last one is whole.
+void end_announcements(Output& out, JsonLines* json);
 
 // The separator in front of a login's announcements (PC-VAN log format), a
 // record of its own.

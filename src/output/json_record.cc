@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <cstring>
 
 #include "output/json_record_escape.h"
 
@@ -99,34 +99,40 @@ void JsonRecord::body(std::string& out, std::string_view text) {
 
 void JsonRecord::body_raw(std::string& out, std::string_view bytes) {
   open_body(out);
-  // Each CR LF is the line end that a text-mode reader gives as LF.
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find("\r\n");
-    if (end == std::string_view::npos) {
-      append_text(out, bytes);
-      return;
-    }
-    append_text(out, bytes.substr(0, end));
-    append_text(out, "\n");
-    bytes.remove_prefix(end + 2);
-  }
+  // Each CR LF is the line end that a text-mode reader gives as LF.  Both
+  // are ASCII, which the decoder passes on whatever stands before them.
+  const std::size_t start = out.size();
+  decoder_.decode(bytes, out);
+  escape_json_in_place(out, start, utf8_);
 }
 
 void JsonRecord::end(std::string& out, const RecordOrigin& origin) {
-  close_body(out);
+  end_body(out);
   field_name(out, "log");
-  out += '"';
-  append_name(origin.log_name, out);
-  out += '"';
+  // The same name comes in every record of a run: it is made once.
+  if (origin.log_name != name_) {
+    name_ = origin.log_name;
+    name_json_ = '"';
+    append_name(name_, name_json_);
+    name_json_ += '"';
+  }
+  out += name_json_;
   number_field(out, "offset", origin.offset);
   number_field(out, "replaced", static_cast<long long>(decoder_.replaced()));
   out += "}\n";
 }
 
+// Built on the stack and added in one piece: a name is short, and three
+// appends a field showed in a run of titles.
 void JsonRecord::field_name(std::string& out, std::string_view name) {
-  out += ",\"";
-  out += name;
-  out += "\":";
+  char key[32];
+  const std::size_t size = std::min(name.size(), sizeof key - 4);
+  key[0] = ',';
+  key[1] = '"';
+  std::memcpy(key + 2, name.data(), size);
+  key[size + 2] = '"';
+  key[size + 3] = ':';
+  out.append(key, size + 4);
 }
 
 void JsonRecord::text_field(std::string& out, std::string_view name, std::string_view cp932) {
@@ -148,13 +154,23 @@ void JsonRecord::number_field(std::string& out, std::string_view name, long long
 // digits it has on the screen, so that the text keeps its shape whatever
 // a broken capture gave.
 void JsonRecord::date_field(std::string& out, const MessageRecord& r) {
-  auto two = [](int value) { return std::clamp(value, 0, 99); };
-  char date[40];
-  std::snprintf(date, sizeof date, "\"%04d-%02d-%02dT%02d:%02d:%02d+09:00\"",
-                full_year(two(r.year)), two(r.month), two(r.day), two(r.hour), two(r.minute),
-                two(r.second));
+  char date[] = "\"0000-00-00T00:00:00+09:00\"";
+  // Each field is put as two digits at `at`, the year as four.
+  auto put = [&date](std::size_t at, int value) {
+    value = std::clamp(value, 0, 99);
+    date[at] = static_cast<char>('0' + value / 10);
+    date[at + 1] = static_cast<char>('0' + value % 10);
+  };
+  const int year = full_year(std::clamp<int>(r.year, 0, 99));
+  put(1, year / 100);
+  put(3, year % 100);
+  put(6, r.month);
+  put(9, r.day);
+  put(12, r.hour);
+  put(15, r.minute);
+  put(18, r.second);
   field_name(out, "date");
-  out += date;
+  out.append(date, sizeof date - 1);
 }
 
 // Decodes a piece and escapes what it completes; a lead byte at its end
@@ -179,7 +195,7 @@ void JsonRecord::open_body(std::string& out) {
   out += '"';
 }
 
-void JsonRecord::close_body(std::string& out) {
+void JsonRecord::end_body(std::string& out) {
   if (!in_body_) return;
   in_body_ = false;
   finish_text(out);

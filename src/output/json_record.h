@@ -46,7 +46,13 @@ class JsonRecord {
   // CR LF; it holds no NUL.
   void body_raw(std::string& out, std::string_view bytes);
 
-  // Ends the record: the fields after the body, and the line feed.
+  // Ends the body, which a destination without bodies never saw opened:
+  // a lead byte still waiting becomes U+FFFD, and the string is closed.
+  // Nothing when no body was opened, or it is closed already.
+  void end_body(std::string& out);
+
+  // Ends the record: the body, if it is still open, the fields after it,
+  // and the line feed.
   void end(std::string& out, const RecordOrigin& origin);
 
  private:
@@ -57,10 +63,11 @@ class JsonRecord {
   void append_text(std::string& out, std::string_view cp932);
   void finish_text(std::string& out);
   void open_body(std::string& out);
-  void close_body(std::string& out);
 
   Cp932Decoder decoder_;
   std::string utf8_;  // the decoded text of a piece, before its escapes
+  std::string name_;       // the log name last given to end()
+  std::string name_json_ = "\"\"";  // and its JSON string, quotes included
   bool in_body_ = false;
 };
 

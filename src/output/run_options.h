@@ -2,6 +2,8 @@
 #ifndef TOLVANE_OUTPUT_RUN_OPTIONS_H_
 #define TOLVANE_OUTPUT_RUN_OPTIONS_H_
 
+#include <string>
+
 namespace tolvane {
 
 struct RunOptions {
@@ -10,6 +12,8 @@ struct RunOptions {
   bool all_to_console = false;     // -A: record bodies go to the console too
   bool track_replies = false;      // -R, -V: look for reply references
   bool virtual_format = false;     // -V: the "@@@" layout
+  bool json = false;               // --json: JSON Lines, whatever -V says
+  std::string log_name;            // the capture log's name as given
 };
 
 }  // namespace tolvane

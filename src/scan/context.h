@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "output/emitter.h"
 #include "output/message_record.h"
 #include "output/output.h"
 #include "output/run_options.h"
@@ -25,13 +26,15 @@ struct RecordTally {
 
 struct Context {
   Context(const RunOptions& run_options, LineReader& reader, Output& output)
-      : options(run_options), log(reader), out(output) {}
+      : options(run_options), log(reader), out(output), json(run_options.log_name) {}
 
   const RunOptions& options;
   LineReader& log;
   Output& out;
   ScanState state;
   MessageRecord record;
+  // The state of the JSON line being written, with --json.
+  JsonLines json;
   TitleTable titles;
   RecordTally tally;
   // The shared line buffer: the scan loop, the login block, the corner

@@ -11,7 +11,11 @@ namespace tolvane {
 // other section the board layout.
 Layout layout_for(const Context& ctx);
 
-// Writes ctx.record through the emitter: in the layout above, with the
+// The JSON line's state with --json, else null.
+JsonLines* json_lines(Context& ctx);
+
+// Writes ctx.record through the emitter: in the layout above (as JSON
+// Lines with --json), with the
 // usage statement's body rules in its section.  Afterwards the read
 // position stands after the last line copied, when a body was copied: the
 // scan loop reads the lines after it again.

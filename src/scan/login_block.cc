@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "output/emitter.h"
+#include "scan/emit_record.h"
 #include "scan/login_block.h"
 #include "scan/line_match.h"
 #include "scan/screen_texts.h"
@@ -100,23 +101,25 @@ bool read_announcements(Context& ctx, const LoginTime& time) {
   std::uint32_t announcements = 0;
   char buffer[kScanReadSize];
   for (;;) {
+    const Position offset = ctx.log.tell();
     std::optional<std::string_view> line = read_line(ctx.log, buffer, kScanReadSize);
     if (!line) {
       ctx.state.keep_header_line(buffer);  // empty at the end of the log
+      end_announcements(ctx.out, json_lines(ctx));
       return false;
     }
     if (begins_with(*line, lit::kPreviousLoginLine)) {
       ctx.state.keep_header_line(buffer);
-      ctx.out.end_record();
+      end_announcements(ctx.out, json_lines(ctx));
       return true;
     }
     date_announcement(ctx.record, *line, time);
     if (ctx.record.month != 0) {
-      emit_announcement(ctx.out, ctx.record, *line);
+      emit_announcement(ctx.out, json_lines(ctx), ctx.record, *line, offset);
       ++ctx.tally.announcements;
       if (announcements < std::numeric_limits<std::uint32_t>::max()) ++announcements;
     } else if (announcements != 0) {
-      emit_announcement_line(ctx.out, *line);
+      emit_announcement_line(ctx.out, json_lines(ctx), *line);
     }
   }
 }
@@ -135,7 +138,8 @@ ScreenResult run_login_block(Context& ctx, std::string_view&) {
   if (!read_login_time(ctx, time, time_ok)) return ScreenResult::kEndOfLog;
   if (!time_ok) return ScreenResult::kHandled;
 
-  if (!ctx.options.virtual_format) emit_announcement_separator(ctx.out);
+  // The separator is part of the PC-VAN log format only.
+  if (!ctx.options.virtual_format && !ctx.options.json) emit_announcement_separator(ctx.out);
   seek_log(ctx.log, ctx.record.body_position);
   return read_announcements(ctx, time) ? ScreenResult::kHandled : ScreenResult::kEndOfLog;
 }

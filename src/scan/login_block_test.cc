@@ -348,5 +348,33 @@ TEST(LoginAnnouncementTest, PreviousLoginLineFirst) {
   EXPECT_EQ(h.ctx.state.selected_corner, 4);
 }
 
+// As JSON Lines each announcement is one line, without the separator;
+// the console's lines have no body.  One that the end of the log ends is
+// whole too.
+TEST(LoginJsonTest, AnnouncementsAsJsonLines) {
+  const std::string first =
+      R"({"kind":"announcement","date":"1994-05-14T21:07:33+09:00","title":"システム保守のお知らせ")";
+  const std::string second =
+      R"({"kind":"announcement","date":"1994-05-14T00:00:00+09:00","title":"＜新コーナー開設＞")";
+  const std::string first_body =
+      R"(,"body":"【 1】 システム保守のお知らせ\n   5月20日 2時から4時まで停止します。\n")";
+  const std::string second_body = R"(,"body":"05/14  ＜新コーナー開設＞\n)" + kCurrentLogin + R"(\n")";
+  const std::string first_end = R"(,"log":"capture.log","offset":85,"replaced":0})" "\n";
+  const std::string second_end = R"(,"log":"capture.log","offset":155,"replaced":0})" "\n";
+  Harness h(capture(login_screen() + kAnnouncements), options_from("--json -F"));
+  h.scan();
+  EXPECT_EQ(h.console_bytes(), first + first_end + second + second_end);
+  EXPECT_EQ(h.file_bytes(), first + first_body + first_end + second + second_body + second_end);
+
+  Harness ended(capture(login_screen() + Lines{"【 1】 保守", kCurrentLogin}),
+                options_from("--json -S -F"));
+  ended.scan();
+  ended.out.finish();
+  EXPECT_EQ(ended.console_bytes(), "");
+  EXPECT_EQ(ended.file_bytes(),
+            R"({"kind":"announcement","date":"1994-05-14T21:07:33+09:00","title":"保守",)"
+            R"("body":"【 1】 保守\n)" + kCurrentLogin + R"(\n","log":"capture.log","offset":85,"replaced":0})" "\n");
+}
+
 }  // namespace
 }  // namespace tolvane

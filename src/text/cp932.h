@@ -36,6 +36,8 @@ class Cp932Decoder {
 
  private:
   void replace(std::string& out);
+  char* put_replacement(char* out);
+  bool put_pair(unsigned char lead, unsigned char second, char*& out);
 
   int pending_lead_ = -1;  // a lead byte waiting for its trail byte
   std::size_t replaced_ = 0;
