@@ -42,6 +42,10 @@ constexpr std::size_t kReadSizes[] = {
     1, 2, 7, 64, 81, LineReader::kMaxLimit, 4096, LineReader::kDefaultReadSize,
 };
 
+// Writers smaller than many a record: such a record goes out in parts,
+// which must join up to the same bytes.
+constexpr std::size_t kSmallWriter = 1024;
+
 // The names that the runner gives the copied log and the output file.
 constexpr char kLogName[] = "capture.log";
 constexpr char kOutName[] = "out.txt";
@@ -169,10 +173,11 @@ TEST_P(ExampleInProcess, AtEveryReadSize) {
     MemorySource source(log);
     MemorySink console_sink;
     MemorySink file_sink;
-    TextWriter console(console_sink);
-    TextWriter file(file_sink);
+    const BufferSizes sizes{.writer = kSmallWriter, .read = read_size};
+    TextWriter console(console_sink, sizes.writer);
+    TextWriter file(file_sink, sizes.writer);
     const ConvertResult result = convert(options, source, console,
-                                         options.write_file ? &file : nullptr, false, read_size);
+                                         options.write_file ? &file : nullptr, false, sizes);
     EXPECT_EQ(result, kConverted);
     EXPECT_TRUE(same_bytes("console", *expected_stdout, console_sink.bytes()));
     if (expected_out) {

@@ -80,7 +80,7 @@ struct OpenedFiles {
 // Opens the log and, with -F, the output file.  Returns the exit status of
 // a failure, or nothing when both are open.
 std::optional<int> open_files(const CommandLine& line, Console& console,
-                              OpenedFiles& files) {
+                              const BufferSizes& sizes, OpenedFiles& files) {
   files.log = open_log(line.log_name->c_str());
   if (!files.log) {
     return console.say(with_name(lit::kLogOpenFailedMessage, *line.log_name), kExitFailure);
@@ -88,7 +88,7 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
   // The console's output would be appended to the log while it is read.
   if (is_standard_output(*files.log)) return console.complain(lit::kStandardOutputIsLogMessage);
   if (!files.log->can_seek()) {
-    files.spool = std::make_unique<SpooledSource>(*files.log, temporary_folder());
+    files.spool = std::make_unique<SpooledSource>(*files.log, temporary_folder(), sizes.spool);
   }
   if (!line.options.write_file) return std::nullopt;
   // No name can be made from a pipe's or a device's (/dev/stdin.j&p).
@@ -113,9 +113,9 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
 }  // namespace
 
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
-                      TextWriter* file, bool one_file, std::size_t read_size,
+                      TextWriter* file, bool one_file, const BufferSizes& sizes,
                       RecordTally* tally) {
-  LineReader reader(log, read_size);
+  LineReader reader(log, sizes.read);
   Output output(console, file, options);
   output.set_one_file(one_file && file != nullptr);
   Context ctx(options, reader, output);
@@ -161,12 +161,13 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
                   bool& converted) {
   if (!line.log_name) return console.say(lit::kNoLogNameMessage, kExitFailure);
 
+  const BufferSizes sizes;
   OpenedFiles files;
-  if (std::optional<int> failed = open_files(line, console, files)) return *failed;
+  if (std::optional<int> failed = open_files(line, console, sizes, files)) return *failed;
   std::unique_ptr<TextWriter> file;
   bool one_file = false;
   if (files.output) {
-    file = std::make_unique<TextWriter>(*files.output);
+    file = std::make_unique<TextWriter>(*files.output, sizes.writer);
     // A pager that quits early must not cost the output file its records.
     ignore_broken_pipe_signal();
     one_file = out.fd >= 0 && is_same_file(out.fd, files.output->fd());
@@ -178,8 +179,8 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
     meter.emplace(errors.sink, files.log->regular_file_size());
   }
   CountingSource counted(log, meter ? &*meter : nullptr);
-  ConvertResult result = convert(line.options, counted, console.writer(), file.get(), one_file,
-                                 LineReader::kDefaultReadSize, &tally);
+  ConvertResult result =
+      convert(line.options, counted, console.writer(), file.get(), one_file, sizes, &tally);
   if (meter) meter->finish();
   const bool spool_failed = files.spool && files.spool->temporary_file_failed();
   // The output file is closed before the log, whatever the result, and a

@@ -107,18 +107,20 @@ struct RunResult {
 };
 
 // Runs the whole scan over `log` in memory, the reader asking for
-// `read_size` bytes at a time.  The output file receives records when
-// options.write_file is set.
+// `read_size` bytes at a time, with writers of 4 KiB, which a long record
+// outgrows.  The output file receives records when options.write_file is
+// set.
 inline RunResult convert_in_memory(const RunOptions& options, std::string_view log,
                                    std::size_t read_size = LineReader::kDefaultReadSize) {
+  const BufferSizes sizes{.writer = 4096, .read = read_size};
   MemorySource source(log);
   MemorySink console_sink;
   MemorySink file_sink;
-  TextWriter console(console_sink);
-  TextWriter file(file_sink);
+  TextWriter console(console_sink, sizes.writer);
+  TextWriter file(file_sink, sizes.writer);
   RunResult result;
   result.status =
-      convert(options, source, console, options.write_file ? &file : nullptr, false, read_size);
+      convert(options, source, console, options.write_file ? &file : nullptr, false, sizes);
   result.console = console_sink.bytes();
   result.file = file_sink.bytes();
   return result;
