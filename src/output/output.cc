@@ -48,7 +48,10 @@ void Output::header_and_body(std::string_view header, std::string_view piece) {
 void Output::body_lines(std::string_view lines) {
   if (one_file_ && bodies_to_console_ && console_open_ && file_ != nullptr) {
     while (!lines.empty()) {
-      const std::size_t end = lines.find('\n') + 1;  // every line ends with CR LF
+      // Each line ends with CR LF; should the last lack it, that rest goes
+      // as one piece rather than as none, which would never end the loop.
+      const std::size_t lf = lines.find('\n');
+      const std::size_t end = lf == std::string_view::npos ? lines.size() : lf + 1;
       to_console<&TextWriter::write_raw>(lines.substr(0, end));
       to_file<&TextWriter::write_raw>(lines.substr(0, end));
       lines.remove_prefix(end);
