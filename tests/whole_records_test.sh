@@ -16,6 +16,12 @@
 #     tmpfs where one can be mounted) keeps the earlier content, ends the
 #     file at its last whole record, says so and exits with 255; so does
 #     a console redirected into a file under a size limit;
+#   - with a console whose reader went away, a failed write of the output
+#     file or of the temporary file is reported on standard error all the
+#     same, ahead of the console's failure;
+#   - standard output appended to the output file itself under a size
+#     limit: the file ends at a whole record of both, and the message goes
+#     to standard error, not into the file;
 #   - where the lock cannot be had, a failed write is cut off all the
 #     same; where the file cannot be cut, the run says that it ends inside
 #     a record; a close of the output file or of standard output that
@@ -310,6 +316,48 @@ if ((native)) && mount -t tmpfs -o size=256k tmpfs small 2>/dev/null; then
   umount small
 else
   echo "skipped: no tmpfs can be mounted here"
+fi
+
+# ---- A console that went away, or that is the output file ----
+
+# "NAME" に書き込めません, the output file's message.
+file_message() { printf '"%s" '"$written_message" "$1"; }
+# Standard output whose reader has gone before the run writes to it.
+gone_console() { { sleep 0.3; exec "$@"; } | true; return "${PIPESTATUS[0]}"; }
+if ((native)) && (ulimit -f 1) 2>/dev/null; then
+  # The output file fails after the console did: its message comes first.
+  printf 'kept\r\n' >limited.vf
+  (ulimit -f 300; gone_console "$tolvane" many.log -V -A -Flimited.vf 2>limited.out)
+  status=$?
+  expect_cut_back "console gone, 300 KiB" many
+  grep -aq "$(file_message limited.vf)" limited.out || fail "console gone, 300 KiB: not the file's message"
+  # A log through a pipe whose message outgrows the spool's memory, with
+  # no folder for the temporary file.
+  cat giant.log | gone_console env TMPDIR=/nonexistent "$tolvane" /dev/stdin -V -A -Fspooled.vf 2>spooled.out
+  status=$?
+  ((status == 255)) || fail "console gone, no temporary file: status $status, not 255"
+  grep -aq "$(printf '\x88\xea\x8e\x9e\x83t\x83@\x83C\x83\x8b')$(printf "$written_message")" spooled.out ||
+    fail "console gone, no temporary file: no message of the temporary file" # 一時ファイルに書き込めません
+
+  # Standard output appended to the output file: the reference is the
+  # complete run, whose records come twice each (console, then file).
+  printf 'kept\r\n' >both.full
+  "$tolvane" many.log -V -A -Fboth.full >>both.full || fail "-V -A -F >> the same file failed"
+  for kib in 100 1000 3000; do
+    printf 'kept\r\n' >limited.vf
+    (ulimit -f "$kib"; exec "$tolvane" many.log -V -A -Flimited.vf >>limited.vf 2>limited.out)
+    status=$?
+    what="-V -A -F >> the same file, $kib KiB"
+    ((status == 255)) || fail "$what: status $status, not 255"
+    grep -aq "$(file_message limited.vf)" limited.out || fail "$what: no message on standard error"
+    grep -aq "$(printf "$written_message")" limited.vf && fail "$what: a message in the output file"
+    n=$(size_of limited.vf)
+    heads=$(grep -acE '^@@@(News|Mail|Board|OSL|INFO),' limited.vf)
+    if ! cmp -s -n "$n" limited.vf both.full || ((heads % 2)) ||
+        ! tail -c +$((n + 1)) both.full | head -c 12 | grep -aqE '^@@@(News|Mail|Board|OSL|INFO),'; then
+      fail "$what: the file ($n bytes) does not end at a whole record of both"
+    fi
+  done
 fi
 
 # ---- System calls that fail ----

@@ -46,6 +46,15 @@ class Console {
     return writer_.write(text) && writer_.end_record() && writer_.flush() ? status : refused();
   }
 
+  // Writes the message of a failed file as say does; when the console
+  // refuses it, it goes to standard error in front of the console's own:
+  // the failure that lost data or opened nothing is the one to read.
+  int report(std::string_view text) {
+    if (writer_.write(text) && writer_.end_record() && writer_.flush()) return kExitFailure;
+    writer_.discard();
+    return complain(std::string(text) + std::string(lit::kConsoleWriteFailedMessage));
+  }
+
   int refused() {
     writer_.discard();
     return complain(lit::kConsoleWriteFailedMessage);
@@ -82,8 +91,8 @@ struct OpenedFiles {
 std::optional<int> open_files(const CommandLine& line, Console& console,
                               const BufferSizes& sizes, OpenedFiles& files) {
   files.log = open_log(line.log_name->c_str());
-  if (!files.log) {
-    return console.say(with_name(lit::kLogOpenFailedMessage, *line.log_name), kExitFailure);
+  if (!files.log || names_closed_standard_descriptor(line.log_name->c_str())) {
+    return console.report(with_name(lit::kLogOpenFailedMessage, *line.log_name));
   }
   // The console's output would be appended to the log while it is read.
   if (is_standard_output(*files.log)) return console.complain(lit::kStandardOutputIsLogMessage);
@@ -97,9 +106,9 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
   }
   files.output_name = output_file_name(line);
   files.output = open_append(files.output_name.c_str());
-  if (!files.output) {
-    return console.say(with_name(lit::kOutputOpenFailedMessage, files.output_name),
-                       kExitFailure);
+  if (!files.output || names_closed_standard_descriptor(files.output_name.c_str())) {
+    files.output.reset();
+    return console.report(with_name(lit::kOutputOpenFailedMessage, files.output_name));
   }
   // Appending records to the log being read would corrupt it, and the scan
   // would meet its own output.
@@ -204,14 +213,14 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
       // the output file, a closed console is a failure.
       return has_broken_pipe_signal() ? console.refused() : kExitSuccess;
     case kFileWriteFailed: {
-      const int status =
-          console.say(with_name(lit::kOutputWriteFailedMessage, files.output_name), kExitFailure);
-      if (!cut_record) return status;
-      return console.say(with_name(lit::kOutputCutRecordMessage, files.output_name), status);
+      std::string text = with_name(lit::kOutputWriteFailedMessage, files.output_name);
+      if (cut_record) text += with_name(lit::kOutputCutRecordMessage, files.output_name);
+      // A console that is the output file would take the message into it.
+      return one_file ? console.complain(text) : console.report(text);
     }
     case kLogReadFailed:
-      if (spool_failed) return console.say(lit::kTemporaryFileFailedMessage, kExitFailure);
-      return console.say(with_name(lit::kLogReadFailedMessage, *line.log_name), kExitFailure);
+      if (spool_failed) return console.report(lit::kTemporaryFileFailedMessage);
+      return console.report(with_name(lit::kLogReadFailedMessage, *line.log_name));
   }
   return kExitFailure;
 }
