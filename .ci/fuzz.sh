@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CI fuzzing: builds the libFuzzer targets (clang, ASan and UBSan), seeds
-# a corpus for each from the tests (fuzz/seeds.sh) and fuzzes each for its
-# share of a bounded time:
+# a corpus for each from the tests (fuzz/seeds.sh) and fuzzes each for a
+# bounded time, printing its executions per second:
 #   fuzz_convert          the whole converter, from memory and through a pipe
 #   fuzz_command_line     the command line and the derived output name
 #   fuzz_console_encoder  the console encoder, over pieces cut anywhere
@@ -9,8 +9,7 @@
 # a leak, an input that runs too long or takes too much memory.
 #
 # Environment:
-#   FUZZ_SECONDS    how long to fuzz in all (default 90), shared evenly
-#                   among the targets
+#   FUZZ_SECONDS    how long to fuzz each target (default 60)
 #   FUZZ_ARTIFACTS  where failing inputs are kept (default
 #                   build/fuzz/artifacts, one directory per target)
 #   JOBS            parallel compile jobs (default: one per processor)
@@ -24,7 +23,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-90}
+seconds=${FUZZ_SECONDS:-60}
 artifacts=${FUZZ_ARTIFACTS:-$PWD/build/fuzz/artifacts}
 if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   echo "fuzz.sh: FUZZ_SECONDS must be a positive whole number of seconds, not '$seconds'" >&2
@@ -67,9 +66,7 @@ targets=(fuzz_convert fuzz_command_line fuzz_console_encoder)
 cmake --preset fuzz
 cmake --build --preset fuzz -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-# Every target gets its share, at least a second.
-share=$((seconds / ${#targets[@]}))
-((share >= 1)) || share=1
+
 
 # The screen lines of the sample session as a dictionary for the
 # converter, so that the fuzzer splices whole lines (menus, list headers,
@@ -113,7 +110,7 @@ for target in "${targets[@]}"; do
 
   extra=()
   [[ $target == fuzz_convert ]] && extra+=(-dict="$dictionary")
-  echo "fuzz.sh: $target: $seeds inputs in the corpus, fuzzing for ${share}s"
+  echo "fuzz.sh: $target: $seeds inputs in the corpus, fuzzing for ${seconds}s"
   # The fuzzer's progress lines go to a log of their own, which the CI
   # output shows only in part: the statistics, or the report of a finding.
   fuzz_log=$target_artifacts/fuzz.log
@@ -122,7 +119,7 @@ for target in "${targets[@]}"; do
   # and long messages can grow.  A 64 KiB input converts in milliseconds
   # even under the sanitizers; ten seconds means a loop that does not end.
   "$fuzzer" \
-    -max_total_time="$share" \
+    -max_total_time="$seconds" \
     -max_len=65536 \
     -timeout=10 \
     -rss_limit_mb=2048 \
@@ -153,9 +150,11 @@ for target in "${targets[@]}"; do
     continue
   fi
   grep -E '^(Done|stat::)' -- "$fuzz_log" || true
-  echo "fuzz.sh: $target: no finding in ${share}s"
+  speed=$(awk '/^stat::average_exec_per_sec:/ {print $2}' "$fuzz_log")
+  echo "fuzz.sh: $target: ${speed:-?} executions per second"
+  echo "fuzz.sh: $target: no finding in ${seconds}s"
 done
 if ((failed)); then
   exit 1
 fi
-echo "fuzz.sh: no finding in ${#targets[@]} targets, ${share}s each"
+echo "fuzz.sh: no finding in ${#targets[@]} targets, ${seconds}s each"

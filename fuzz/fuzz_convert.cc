@@ -1,11 +1,13 @@
 // libFuzzer target: the whole converter over an arbitrary capture log.
-// The first byte picks the option set, the reader's read size and the way
-// the log is read; the rest is the log.  The log is converted from memory
-// as from a file and through a pipe that cannot seek, read in odd chunks
-// and kept by a spool with a small memory bound: both must give the same
-// bytes.  At a read size other than the program's, the bytes must also be
-// those of a conversion at the program's own read size.  The log is also
-// converted into JSON Lines: each line must be valid UTF-8 and JSON.
+// The first byte picks the option set, the reader's read size, the
+// writers' buffer size and the way the log is read; the rest is the log.
+// The log is converted from memory as from a file and through a pipe that
+// cannot seek, read in odd chunks and kept by a spool with a small memory
+// bound: both must give the same bytes.  One of the two reads the whole
+// log at once, as the program does with a short log, the other by the
+// read size picked.
+// The log is also converted into JSON Lines: each line must be valid
+// UTF-8 and JSON.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -43,19 +45,38 @@ tolvane::RunOptions options_for(std::uint8_t selector) {
   return tolvane::parse_command_line(argc, argv, nullptr).options;
 }
 
-// The spool's memory bound for the pipe: from one byte, which sends
-// nearly everything through the temporary file, to the real one.
-std::size_t memory_bound_for(std::uint8_t selector) {
-  constexpr std::size_t kBounds[] = {
-      tolvane::SpooledSource::kDefaultMemoryBound, 1, 100, 4096, 20000};
-  return kBounds[(selector / 5) % 5];
+// The buffers are no larger than the log needs: a conversion of a small
+// log then costs little memory (and few page faults, three conversions
+// per input), while a log shorter than the program's sizes goes through
+// the same steps at the log's own size.
+
+// The spool's memory bound for the pipe: from 64 bytes, which sends
+// nearly everything through the temporary file (a bound of one byte, a
+// system call per byte, did no more), to one that keeps the whole log, as
+// the program's own does for any short log.
+std::size_t memory_bound_for(std::uint8_t selector, std::size_t log_size) {
+  const std::size_t bounds[] = {log_size + 1, 64, 300, 4096, 20000};
+  return bounds[(selector / 5) % 5];
 }
 
-// The reader's read size: the program's own, or one that puts read
-// boundaries inside nearly every line.
-std::size_t read_size_for(std::uint8_t selector) {
-  constexpr std::size_t kReadSizes[] = {tolvane::LineReader::kDefaultReadSize, 1, 7, 81, 4096};
-  return kReadSizes[(selector / 25) % 5];
+// A read size that takes the whole log in one read.
+std::size_t whole_read(std::size_t log_size) { return log_size + 1; }
+
+// The reader's read size: one that takes the log in one read, as the
+// program's own does for any short log, or one that puts read boundaries
+// inside nearly every line.  Two bytes split every other CR LF; a read of
+// one byte, which splits all, cost the fuzzer a seventh of its speed and
+// is left to the in-memory examples test.
+std::size_t read_size_for(std::uint8_t selector, std::size_t log_size) {
+  const std::size_t read_sizes[] = {whole_read(log_size), 2, 7, 81, 4096};
+  return read_sizes[(selector / 25) % 5];
+}
+
+// The writers' buffers: one that holds most records, and one that nearly
+// every record outgrows, so that it goes out in parts.
+std::size_t writer_size_for(std::uint8_t selector) {
+  constexpr std::size_t kWriterSizes[] = {4096, 64};
+  return kWriterSizes[selector % 2];
 }
 
 struct Outputs {
@@ -64,17 +85,12 @@ struct Outputs {
   tolvane::MemorySink file;
 };
 
-void convert(const tolvane::RunOptions& options, tolvane::ByteSource& log, std::size_t read_size,
-             Outputs& out) {
-  tolvane::TextWriter console(out.console);
-  tolvane::TextWriter file(out.file);
+void convert(const tolvane::RunOptions& options, tolvane::ByteSource& log,
+             const tolvane::BufferSizes& sizes, Outputs& out) {
+  tolvane::TextWriter console(out.console, sizes.writer);
+  tolvane::TextWriter file(out.file, sizes.writer);
   out.result = tolvane::convert(options, log, console, options.write_file ? &file : nullptr,
-                                false, read_size);
-}
-
-bool same_outputs(const Outputs& a, const Outputs& b) {
-  return a.result == b.result && a.console.bytes() == b.console.bytes() &&
-         a.file.bytes() == b.file.bytes();
+                                false, sizes);
 }
 
 }  // namespace
@@ -82,20 +98,22 @@ bool same_outputs(const Outputs& a, const Outputs& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const tolvane::RunOptions options = options_for(data[0]);
-  const std::size_t read_size = read_size_for(data[0]);
   const std::string_view log(reinterpret_cast<const char*>(data + 1), size - 1);
+  tolvane::BufferSizes whole;
+  whole.writer = writer_size_for(data[0]);
+  whole.read = whole_read(log.size());
+  whole.spool = memory_bound_for(data[0], log.size());
+  tolvane::BufferSizes chosen = whole;
+  chosen.read = read_size_for(data[0], log.size());
+  // One side reads the whole log at once, the other by the chosen size:
+  // two conversions an input show both that a pipe gives a file's bytes
+  // and that no read boundary changes them.
+  const bool file_reads_chosen = (data[0] / 125) % 2 == 1;
   using tolvane::fuzz::check;
 
   Outputs from_file;
   tolvane::MemorySource source(log);
-  convert(options, source, read_size, from_file);
-  if (read_size != tolvane::LineReader::kDefaultReadSize) {
-    Outputs whole_reads;
-    tolvane::MemorySource again(log);
-    convert(options, again, tolvane::LineReader::kDefaultReadSize, whole_reads);
-    check(same_outputs(from_file, whole_reads),
-          "a small read size gives the bytes and the result of the program's own");
-  }
+  convert(options, source, file_reads_chosen ? chosen : whole, from_file);
 
   // JSON Lines, with bodies to the console and the file, whatever the log.
   {
@@ -103,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tolvane::RunOptions json = tolvane::parse_command_line(5, kJsonLine, nullptr).options;
     Outputs as_json;
     tolvane::MemorySource again(log);
-    convert(json, again, read_size, as_json);
+    convert(json, again, chosen, as_json);
     check(tolvane::testing::are_json_lines(as_json.console.bytes()),
           "every console line of JSON Lines is valid UTF-8 and JSON");
     check(tolvane::testing::are_json_lines(as_json.file.bytes()),
@@ -112,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Outputs from_pipe;
   tolvane::testing::PipeSource pipe(log, {1 + data[0] % 7u * 97u, 1, 4096});
-  tolvane::SpooledSource spool(pipe, tolvane::temporary_folder(), memory_bound_for(data[0]));
-  convert(options, spool, read_size, from_pipe);
+  tolvane::SpooledSource spool(pipe, tolvane::temporary_folder(), whole.spool);
+  convert(options, spool, file_reads_chosen ? whole : chosen, from_pipe);
   if (spool.temporary_file_failed()) return 0;  // no room on this machine: nothing to compare
 
   check(from_pipe.result == from_file.result, "a pipe converts with the result of a file");

@@ -5,6 +5,9 @@
 #   - descriptors 0 and 1 closed: a file opened later must not become the
 #     console, so -S -F converts as usual and a run that lists titles
 #     fails without its console output landing in the output file;
+#   - a name for a standard descriptor that was closed (/dev/stdin,
+#     /dev/stdout, /dev/fd/N, /proc/self/fd/N) opens no file: the open
+#     failure, its message and 255, not the null device in its place;
 #   - standard output appended to the log itself: refused, the log
 #     unchanged byte for byte, whatever the options;
 #   - a log read through a pipe or a FIFO, with a message of several MB
@@ -74,6 +77,28 @@ status=$?
 ((status == 255)) || fail "titles with 0, 1 and 2 closed: status $status, not 255"
 cmp -s -n "$(stat -c %s all-closed.jp)" all-closed.jp expected.jp ||
   fail "titles with 0, 1 and 2 closed: the output file is not the start of the records"
+
+# A closed descriptor stands in for no file.  Descriptor 1 closed leaves
+# standard error as the only place for a message.
+cannot_open=$(printf '%s' 'をオープンできません' | iconv -f UTF-8 -t CP932)
+for name in /dev/stdin /dev/fd/0 /proc/self/fd/0; do
+  rm -f named.jp
+  "$binary" "$name" -S -Fnamed.jp <&- >named.err 2>&1
+  status=$?
+  ((status == 255)) || fail "$name as the log, 0 closed: status $status, not 255"
+  grep -aqF "\"$name\" $cannot_open" named.err || fail "$name as the log, 0 closed: no open failure"
+  [[ -e named.jp ]] && fail "$name as the log, 0 closed: made the output file"
+done
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
+  "$binary" day1.log -S -F"$name" >&- 2>named.err
+  status=$?
+  ((status == 255)) || fail "-F$name, 1 closed: status $status, not 255"
+  grep -aqF "\"$name\" $cannot_open" named.err || fail "-F$name, 1 closed: no open failure"
+done
+# An open descriptor of the same name is the file it stands for.
+"$binary" /dev/stdin -S -Fnamed.jp <day1.log 2>named.err
+status=$?
+((status == 0)) && cmp -s expected.jp named.jp || fail "/dev/stdin as the log, 0 open: status $status or other records"
 
 # ---- Standard output appended to the log ----
 

@@ -16,6 +16,12 @@
 #     tmpfs where one can be mounted) keeps the earlier content, ends the
 #     file at its last whole record, says so and exits with 255; so does
 #     a console redirected into a file under a size limit;
+#   - with a console whose reader went away, a failed write of the output
+#     file or of the temporary file is reported on standard error all the
+#     same, ahead of the console's failure;
+#   - standard output appended to the output file itself under a size
+#     limit: the file ends at a whole record of both, and the message goes
+#     to standard error, not into the file;
 #   - where the lock cannot be had, a failed write is cut off all the
 #     same; where the file cannot be cut, the run says that it ends inside
 #     a record; a close of the output file or of standard output that
@@ -271,6 +277,30 @@ expect_console_failure() {
     fail "$what: no message on standard error" # 標準出力に書き込めません
 }
 
+# "NAME" に書き込めません, the output file's message.
+file_message() { printf '"%s" '"$written_message" "$1"; }
+
+# After a run with status `status` of `tolvane many.log -V -A -Ffile >>
+# file` that failed to write `file` (begun as "kept"): the message went to
+# standard error (`errors`), not into the file, and the file is a prefix of
+# the complete run's (both.full) that ends at a record of both: each
+# record's header stands there twice, the console's and the file's.
+expect_one_file_cut_back() {
+  local what=$1 file=$2 errors=$3 n heads
+  ((status == 255)) || fail "$what: status $status, not 255"
+  grep -aq "$(file_message "$file")" "$errors" || fail "$what: no message on standard error"
+  grep -aq "$(printf "$written_message")" "$file" && fail "$what: a message in the output file"
+  n=$(size_of "$file")
+  heads=$(grep -acE '^@@@(News|Mail|Board|OSL|INFO),' "$file")
+  if ! cmp -s -n "$n" "$file" both.full || ((heads % 2)) ||
+      ! tail -c +$((n + 1)) both.full | head -c 12 | grep -aqE '^@@@(News|Mail|Board|OSL|INFO),'; then
+    fail "$what: the file ($n bytes) does not end at a whole record of both"
+  fi
+}
+# The complete run of standard output appended to the output file.
+printf 'kept\r\n' >both.full
+"$tolvane" many.log -V -A -Fboth.full >>both.full || fail "-V -A -F >> the same file failed"
+
 if ((native)) && (ulimit -f 1) 2>/dev/null; then
   for log in many huge; do
     for kib in 1 64 300 511 512 513 1000 20000; do
@@ -309,9 +339,41 @@ if ((native)) && mount -t tmpfs -o size=256k tmpfs small 2>/dev/null; then
   head -c 6 small/out.vf | cmp -s - <(printf 'kept\r\n') || fail "full tmpfs: earlier content lost"
   tail -c +7 small/out.vf >small.records
   whole_prefix small.records many.full || fail "full tmpfs: the file does not end at a record"
+  rm -f small/out.vf
+  printf 'kept\r\n' >small/both.vf
+  "$tolvane" many.log -V -A -Fsmall/both.vf >>small/both.vf 2>small.out
+  status=$?
+  expect_one_file_cut_back "-V -A -F >> the same file on a full tmpfs" small/both.vf small.out
   umount small
 else
   echo "skipped: no tmpfs can be mounted here"
+fi
+
+# ---- A console that went away, or that is the output file ----
+# Standard output whose reader has gone before the run writes to it.
+gone_console() { { sleep 0.3; exec "$@"; } | true; return "${PIPESTATUS[0]}"; }
+if ((native)) && (ulimit -f 1) 2>/dev/null; then
+  # The output file fails after the console did: its message comes first.
+  printf 'kept\r\n' >limited.vf
+  (ulimit -f 300; gone_console "$tolvane" many.log -V -A -Flimited.vf 2>limited.out)
+  status=$?
+  expect_cut_back "console gone, 300 KiB" many
+  grep -aq "$(file_message limited.vf)" limited.out || fail "console gone, 300 KiB: not the file's message"
+  # A log through a pipe whose message outgrows the spool's memory, with
+  # no folder for the temporary file.
+  cat giant.log | gone_console env TMPDIR=/nonexistent "$tolvane" /dev/stdin -V -A -Fspooled.vf 2>spooled.out
+  status=$?
+  ((status == 255)) || fail "console gone, no temporary file: status $status, not 255"
+  grep -aq "$(printf '\x88\xea\x8e\x9e\x83t\x83@\x83C\x83\x8b')$(printf "$written_message")" spooled.out ||
+    fail "console gone, no temporary file: no message of the temporary file" # 一時ファイルに書き込めません
+
+  # Standard output appended to the output file under a size limit.
+  for kib in 100 1000 3000; do
+    printf 'kept\r\n' >limited.vf
+    (ulimit -f "$kib"; exec "$tolvane" many.log -V -A -Flimited.vf >>limited.vf 2>limited.out)
+    status=$?
+    expect_one_file_cut_back "-V -A -F >> the same file, $kib KiB" limited.vf limited.out
+  done
 fi
 
 # ---- System calls that fail ----

@@ -37,6 +37,10 @@ constexpr std::size_t kReadSizes[] = {
     1, 2, 7, 64, 81, LineReader::kMaxLimit, 4096, LineReader::kDefaultReadSize,
 };
 
+// Writers smaller than many a record: such a record goes out in parts,
+// which must join up to the same bytes.
+constexpr std::size_t kSmallWriter = 1024;
+
 // The names that the runner gives the copied log and the output file.
 constexpr char kLogName[] = "capture.log";
 constexpr char kOutName[] = "out.txt";
@@ -164,7 +168,7 @@ TEST_P(InMemory, Converts) {
     EXPECT_EQ(output_file_name(example.line), lines.front());
   }
 
-  testing::Harness h(log, options);
+  testing::Harness h(log, options, kSmallWriter);
   EXPECT_EQ(h.convert(example.read_size), kConverted);
   EXPECT_TRUE(same_bytes("console", *expected_stdout, h.console_bytes()));
   if (expected_out) {

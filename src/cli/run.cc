@@ -47,6 +47,15 @@ class Console {
     return writer_.write(text) && writer_.end_record() && writer_.flush() ? status : refused();
   }
 
+  // Writes the message of a failed file as say does; when the console
+  // refuses it, it goes to standard error in front of the console's own:
+  // the failure that lost data or opened nothing is the one to read.
+  int report(std::string_view text) {
+    if (writer_.write(text) && writer_.end_record() && writer_.flush()) return kExitFailure;
+    writer_.discard();
+    return complain(std::string(text) + std::string(lit::kConsoleWriteFailedMessage));
+  }
+
   int refused() {
     writer_.discard();
     return complain(lit::kConsoleWriteFailedMessage);
@@ -81,15 +90,15 @@ struct OpenedFiles {
 // Opens the log and, with -F, the output file.  Returns the exit status of
 // a failure, or nothing when both are open.
 std::optional<int> open_files(const CommandLine& line, Console& console,
-                              OpenedFiles& files) {
+                              const BufferSizes& sizes, OpenedFiles& files) {
   files.log = open_log(line.log_name->c_str());
-  if (!files.log) {
-    return console.say(with_name(lit::kLogOpenFailedMessage, *line.log_name), kExitFailure);
+  if (!files.log || names_closed_standard_descriptor(line.log_name->c_str())) {
+    return console.report(with_name(lit::kLogOpenFailedMessage, *line.log_name));
   }
   // The console's output would be appended to the log while it is read.
   if (is_standard_output(*files.log)) return console.complain(lit::kStandardOutputIsLogMessage);
   if (!files.log->can_seek()) {
-    files.spool = std::make_unique<SpooledSource>(*files.log, temporary_folder());
+    files.spool = std::make_unique<SpooledSource>(*files.log, temporary_folder(), sizes.spool);
   }
   if (!line.options.write_file) return std::nullopt;
   // No name can be made from a pipe's or a device's (/dev/stdin.j&p).
@@ -98,9 +107,9 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
   }
   files.output_name = output_file_name(line);
   files.output = open_append(files.output_name.c_str());
-  if (!files.output) {
-    return console.say(with_name(lit::kOutputOpenFailedMessage, files.output_name),
-                       kExitFailure);
+  if (!files.output || names_closed_standard_descriptor(files.output_name.c_str())) {
+    files.output.reset();
+    return console.report(with_name(lit::kOutputOpenFailedMessage, files.output_name));
   }
   // Appending records to the log being read would corrupt it, and the scan
   // would meet its own output.
@@ -114,9 +123,9 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
 }  // namespace
 
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
-                      TextWriter* file, bool one_file, std::size_t read_size,
+                      TextWriter* file, bool one_file, const BufferSizes& sizes,
                       RecordTally* tally) {
-  LineReader reader(log, read_size);
+  LineReader reader(log, sizes.read);
   Output output(console, file, options);
   output.set_one_file(one_file && file != nullptr);
   Context ctx(options, reader, output);
@@ -162,12 +171,13 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
                   bool& converted) {
   if (!line.log_name) return console.say(lit::kNoLogNameMessage, kExitFailure);
 
+  const BufferSizes sizes;
   OpenedFiles files;
-  if (std::optional<int> failed = open_files(line, console, files)) return *failed;
+  if (std::optional<int> failed = open_files(line, console, sizes, files)) return *failed;
   std::unique_ptr<TextWriter> file;
   bool one_file = false;
   if (files.output) {
-    file = std::make_unique<TextWriter>(*files.output);
+    file = std::make_unique<TextWriter>(*files.output, sizes.writer);
     // A pager that quits early must not cost the output file its records.
     ignore_broken_pipe_signal();
     one_file = out.fd >= 0 && is_same_file(out.fd, files.output->fd());
@@ -194,8 +204,8 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
     meter.emplace(errors.sink, files.log->regular_file_size());
   }
   CountingSource counted(log, meter ? &*meter : nullptr);
-  ConvertResult result = convert(line.options, counted, records, file.get(), one_file,
-                                 LineReader::kDefaultReadSize, &tally);
+  ConvertResult result =
+      convert(line.options, counted, records, file.get(), one_file, sizes, &tally);
   if (meter) meter->finish();
   const bool spool_failed = files.spool && files.spool->temporary_file_failed();
   // The output file is closed before the log, whatever the result, and a
@@ -219,14 +229,14 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
       // the output file, a closed console is a failure.
       return has_broken_pipe_signal() ? console.refused() : kExitSuccess;
     case kFileWriteFailed: {
-      const int status =
-          console.say(with_name(lit::kOutputWriteFailedMessage, files.output_name), kExitFailure);
-      if (!cut_record) return status;
-      return console.say(with_name(lit::kOutputCutRecordMessage, files.output_name), status);
+      std::string text = with_name(lit::kOutputWriteFailedMessage, files.output_name);
+      if (cut_record) text += with_name(lit::kOutputCutRecordMessage, files.output_name);
+      // A console that is the output file would take the message into it.
+      return one_file ? console.complain(text) : console.report(text);
     }
     case kLogReadFailed:
-      if (spool_failed) return console.say(lit::kTemporaryFileFailedMessage, kExitFailure);
-      return console.say(with_name(lit::kLogReadFailedMessage, *line.log_name), kExitFailure);
+      if (spool_failed) return console.report(lit::kTemporaryFileFailedMessage);
+      return console.report(with_name(lit::kLogReadFailedMessage, *line.log_name));
   }
   return kExitFailure;
 }

@@ -8,6 +8,7 @@
 #include "os/byte_sink.h"
 #include "os/byte_source.h"
 #include "io/line_reader.h"
+#include "io/spooled_source.h"
 #include "io/text_writer.h"
 #include "scan/context.h"
 
@@ -28,19 +29,31 @@ enum ConvertResult : int {
   kLogReadFailed,
 };
 
+// The sizes of the converter's buffers.  The program runs with the
+// defaults; tests and the fuzzer choose small ones, so that a conversion
+// of a small log costs little memory and its records cross every buffer's
+// end.  No size changes a byte of the output.
+struct BufferSizes {
+  // Each writer's buffer: a record larger than it is written in parts.
+  std::size_t writer = TextWriter::kDefaultCapacity;
+  // Bytes the reader asks of the log at a time, down to one byte.
+  std::size_t read = LineReader::kDefaultReadSize;
+  // Bytes of a log read through a pipe kept in memory before the spool's
+  // temporary file takes them.
+  std::size_t spool = SpooledSource::kDefaultMemoryBound;
+};
+
 // Converts a whole capture log: the scan from its first byte to its end,
 // with the records going to `console` and, when not null, to `file`.  A
 // failed write or read ends the conversion at once; the whole records
 // collected before it are written all the same.  `one_file` tells that
 // console and file are one file.  Both writers are flushed on return.
-// `read_size` is how many bytes the reader asks of the log at a time; the
-// program always reads with the default, and tests choose others, down to
-// one byte, to show that no read boundary changes a byte of the output.
-// The records written are counted into `tally` when it is not null.
+// The reader reads by `sizes.read` (the writers, made by the caller, have
+// theirs already).  The records written are counted into `tally` when it
+// is not null.
 ConvertResult convert(const RunOptions& options, ByteSource& log, TextWriter& console,
                       TextWriter* file, bool one_file = false,
-                      std::size_t read_size = LineReader::kDefaultReadSize,
-                      RecordTally* tally = nullptr);
+                      const BufferSizes& sizes = {}, RecordTally* tally = nullptr);
 
 // Standard output as the program finds it.
 struct StandardOutput {

@@ -39,12 +39,16 @@ std::string_view LineReader::read_view_slowly(std::size_t limit) {
   limit = std::min(limit, kMaxLimit);
   if (limit <= 1) return {};
   const std::size_t room = limit - 1;
+  // The bytes from begin_ on that were searched and hold no LF: after a
+  // refill only the new ones are searched, so a source that gives a byte
+  // at a time costs a search of a byte each.
+  std::size_t searched = 0;
   for (;;) {
     if (io_error_ || at_eof_mark()) return {};
     const char* raw = buffer_.get() + begin_;
     const std::size_t available = eof_mark_ - begin_;
     const std::size_t reach = std::min(available, room + 1);
-    if (const void* lf = std::memchr(raw, '\n', reach)) {
+    if (const void* lf = std::memchr(raw + searched, '\n', reach - searched)) {
       const std::size_t at = static_cast<const char*>(lf) - raw;
       if (at > 0 && raw[at - 1] == '\r') {
         return deliver(at, at + 1);
@@ -54,6 +58,7 @@ std::string_view LineReader::read_view_slowly(std::size_t limit) {
       }
       // The LF is the byte after a full piece: it comes with the next read.
     }
+    searched = reach;
     const bool more_can_come = eof_mark_ == end_ && !source_at_end_;
     if (reach <= room && more_can_come) {
       if (!refill() && io_error_) {

@@ -4,6 +4,7 @@
 #ifndef TOLVANE_IO_LINE_READER_H_
 #define TOLVANE_IO_LINE_READER_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,14 @@ class LineReader {
   // time; block + 64, at or beyond `end`, when the bytes hold none.
   static std::size_t next_line_feed(const char* data, std::size_t end, std::uint64_t& bits,
                                     std::uint64_t& ahead, std::size_t& block);
+  // Where the search for the LF that ends a piece from `start` may stop:
+  // a LF beyond start + limit would end a piece too long to deliver, so a
+  // line with none in reach costs a search of `limit` bytes, not of all
+  // the bytes buffered behind it.  A block's missing bit stands for
+  // block + 64, at or beyond this end, which no piece can reach either.
+  std::size_t search_end(std::size_t start, std::size_t limit) const {
+    return std::min(end_, start + limit);
+  }
   void start_line_feed_masks();
   std::string_view read_view_slowly(std::size_t limit);
   std::string_view deliver(std::size_t length, std::size_t consumed);
@@ -176,12 +185,11 @@ inline std::string_view LineReader::read_view(std::size_t limit) {
     std::uint64_t bits = lf_bits_;
     std::uint64_t ahead = lf_ahead_;
     std::size_t block = lf_block_;
-    const std::size_t end = end_;
-    const std::size_t lf = next_line_feed(data, end, bits, ahead, block);
+    const std::size_t start = begin_;
+    const std::size_t lf = next_line_feed(data, search_end(start, limit), bits, ahead, block);
     lf_bits_ = bits;
     lf_ahead_ = ahead;
     lf_block_ = block;
-    const std::size_t start = begin_;
     if (lf < eof_mark_) {
       const bool crlf = lf > start && data[lf - 1] == '\r';
       const std::size_t length = crlf ? lf - start : lf - start + 1;
@@ -208,11 +216,10 @@ std::size_t LineReader::skip_lines(std::size_t limit, MayStop may_stop) {
   std::uint64_t ahead = lf_ahead_;
   std::size_t block = lf_block_;
   std::size_t start = begin_;
-  const std::size_t end = end_;
   const std::size_t eof_mark = eof_mark_;
   std::size_t passed = 0;
   for (;;) {
-    const std::size_t lf = next_line_feed(data, end, bits, ahead, block);
+    const std::size_t lf = next_line_feed(data, search_end(start, limit), bits, ahead, block);
     if (lf >= eof_mark) break;
     const bool crlf = lf > start && data[lf - 1] == '\r';
     const std::size_t length = crlf ? lf - start : lf - start + 1;

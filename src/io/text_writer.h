@@ -25,28 +25,31 @@ struct TextMode {
   // Copies `length` bytes of `text` to `out`, which has room for
   // kMostPerByte bytes each, and gives the end of the copy.
   static constexpr char* copy(char* out, const char* text, std::size_t length) {
-    // When compiled (the layouts' literals), byte by byte: a sanitizer
-    // build takes the library search's test against null for no constant
-    // expression.
-    if (std::is_constant_evaluated()) {
-      for (std::size_t i = 0; i < length; ++i) {
-        if (text[i] == '\n') *out++ = '\r';
-        *out++ = text[i];
-      }
-      return out;
-    }
-    using Traits = std::char_traits<char>;
     for (;;) {
-      const char* const lf = Traits::find(text, length, '\n');
-      const std::size_t before = lf == nullptr ? length : static_cast<std::size_t>(lf - text);
-      Traits::copy(out, text, before);
+      const std::size_t before = before_line_feed(text, length);
+      std::char_traits<char>::copy(out, text, before);
       out += before;
-      if (lf == nullptr) return out;
+      if (before == length) return out;
       *out++ = '\r';
       *out++ = '\n';
       text += before + 1;
       length -= before + 1;
     }
+  }
+
+ private:
+  // How many bytes of `text` stand in front of its first LF; `length`
+  // when it holds none.  When headers are built at compile time, a plain
+  // loop: under GCC's UBSan, comparing the pointer that the library's
+  // search found with null is no constant expression.
+  static constexpr std::size_t before_line_feed(const char* text, std::size_t length) {
+    if (std::is_constant_evaluated()) {
+      std::size_t before = 0;
+      while (before < length && text[before] != '\n') ++before;
+      return before;
+    }
+    const char* const lf = std::char_traits<char>::find(text, length, '\n');
+    return lf == nullptr ? length : static_cast<std::size_t>(lf - text);
   }
 };
 

@@ -17,13 +17,22 @@ int standard_error_fd();
 // would otherwise take the lowest free number, so that the log or the
 // output file became "standard output" and the console's records landed
 // in the output file.  A write to a standard output set up this way
-// fails, as a write to a closed one does.
+// fails, as a write to a closed one does.  Each such descriptor is marked
+// close-on-exec, which no descriptor handed over by exec can be: that
+// mark tells later that it was closed when the run began.
 //
 // Nothing to do on Windows: the C runtime keeps descriptors 0 to 2 for
 // the standard handles whether the process was given them or not, so a
 // file opened later never gets one of these numbers, and a write to a
 // missing handle fails.
 void guard_standard_descriptors();
+
+// True when `path` names, through its links, one of descriptors 0 to 2
+// (/dev/stdin, /dev/stdout, /dev/fd/N, /proc/self/fd/N) and that
+// descriptor was closed when the run began: the null device standing in
+// for it is no file the user meant, and opening it must fail.  Always
+// false on Windows, where no such name exists.
+bool names_closed_standard_descriptor(const char* path);
 
 // Sets standard output and standard error up for the program's own CR LF
 // line ends: on Windows they are put in binary mode, so that the C runtime

@@ -9,17 +9,22 @@ Output::Output(TextWriter& console, TextWriter* file, const RunOptions& options)
       bodies_to_console_(options.all_to_console) {}
 
 // A record that cannot be written whole must not pass for converted.
+// With one file behind both, the console's pieces go into the file's
+// writer, in their turn: its records, cut back as a whole when a write
+// fails, then hold what both sent.
 template <Output::Add add>
 void Output::to_console(std::string_view piece) {
   if (!console_open_) return;
-  before_console();
-  if (!(console_.*add)(piece)) console_failed();
+  if (one_file_) {
+    to_file<add>(piece);
+  } else if (!(console_.*add)(piece)) {
+    console_failed();
+  }
 }
 
 template <Output::Add add>
 void Output::to_file(std::string_view piece) {
   if (file_ == nullptr) return;
-  before_file();
   if (!(file_->*add)(piece)) throw IoError{IoFailure::kFileWrite};
 }
 
@@ -48,7 +53,10 @@ void Output::header_and_body(std::string_view header, std::string_view piece) {
 void Output::body_lines(std::string_view lines) {
   if (one_file_ && bodies_to_console_ && console_open_ && file_ != nullptr) {
     while (!lines.empty()) {
-      const std::size_t end = lines.find('\n') + 1;  // every line ends with CR LF
+      // Each line ends with CR LF; should the last lack it, that rest goes
+      // as one piece rather than as none, which would never end the loop.
+      const std::size_t lf = lines.find('\n');
+      const std::size_t end = lf == std::string_view::npos ? lines.size() : lf + 1;
       to_console<&TextWriter::write_raw>(lines.substr(0, end));
       to_file<&TextWriter::write_raw>(lines.substr(0, end));
       lines.remove_prefix(end);
@@ -57,14 +65,6 @@ void Output::body_lines(std::string_view lines) {
   }
   if (bodies_to_console_) to_console<&TextWriter::write_raw>(lines);
   to_file<&TextWriter::write_raw>(lines);
-}
-
-void Output::before_console() {
-  if (one_file_ && !file_->empty() && !file_->flush_all()) throw IoError{IoFailure::kFileWrite};
-}
-
-void Output::before_file() {
-  if (one_file_ && !console_.empty() && !console_.flush_all()) console_failed();
 }
 
 void Output::end_record() {

@@ -19,10 +19,11 @@ class Output {
   // the console with -A and to the file with -F.
   Output(TextWriter& console, TextWriter* file, const RunOptions& options);
 
-  // Standard output and the output file are one file: the bytes collected
-  // for one go out before anything goes to the other, so that the pieces
-  // land in the order in which they were written.
-  void set_one_file(bool on) { one_file_ = on; }
+  // Standard output and the output file are one file (`-F o >> o`): the
+  // console's pieces are collected by the file's writer in the order in
+  // which they come, so that they land in that order and a failed write
+  // cuts the file back to a whole record of both.  Only with a file.
+  void set_one_file(bool on) { one_file_ = on && file_ != nullptr; }
 
   // Whether anyone gets headers, and bodies: nothing need be built or
   // copied for nobody.
@@ -63,10 +64,6 @@ class Output {
   template <Add add>
   void to_file(std::string_view piece);
   void console_failed();
-  // Before a piece for one destination: with one file behind both, the
-  // other's bytes go out first.
-  void before_console();
-  void before_file();
 
   TextWriter& console_;
   TextWriter* file_;  // null without -F

@@ -47,13 +47,17 @@ inline RunOptions options_from(std::string_view flags) {
 }
 
 struct Harness {
-  explicit Harness(std::string log_bytes, RunOptions run_options = {})
+  // `writer_size` is each writer's buffer: a record larger than it is
+  // written in parts.
+  explicit Harness(std::string log_bytes, RunOptions run_options = {},
+                   std::size_t writer_size = TextWriter::kDefaultCapacity)
       : log(std::move(log_bytes)),
         options(run_options),
         source(log),
         reader(source),
-        console(console_sink),
-        file(file_sink),
+        console(console_sink, writer_size),
+        file(file_sink, writer_size),
+        writer_size_(writer_size),
         out(console, &file, options),
         ctx(options, reader, out) {}
 
@@ -63,8 +67,9 @@ struct Harness {
   // as the run's frame makes it (a Context of its own, the writers flushed
   // at the end), the reader asking for `read_size` bytes at a time.
   ConvertResult convert(std::size_t read_size = LineReader::kDefaultReadSize) {
+    const BufferSizes sizes{.writer = writer_size_, .read = read_size};
     return tolvane::convert(options, source, console, options.write_file ? &file : nullptr,
-                            false, read_size);
+                            false, sizes);
   }
   // Everything written so far, a record not ended yet included: the
   // writers collect their pieces, and the bytes are shown as they stand.
@@ -85,6 +90,7 @@ struct Harness {
   MemorySink file_sink;
   TextWriter console;
   TextWriter file;
+  std::size_t writer_size_;
   Output out;
   Context ctx;
 };
