@@ -143,11 +143,17 @@ bool LineReader::refill() {
 // behind the 0x1A is ever delivered, so its NULs do not matter.
 void LineReader::find_marks(std::size_t from) {
   char* const data = buffer_.get();
-  const void* mark = std::memchr(data + from, kEndOfFile, end_ - from);
-  eof_mark_ = mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - data) : end_;
-  while (const void* nul = std::memchr(data + from, '\0', eof_mark_ - from)) {
-    last_nul_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
-    from = last_nul_ + 1;
+  // A NUL behind the buffered bytes, in the spare ones, ends the search.
+  data[end_] = '\0';
+  for (;;) {
+    const char* const stop = first_nul_or(data + from, data + end_, kEndOfFile);
+    const auto at = static_cast<std::size_t>(stop - data);
+    if (at >= end_ || *stop == kEndOfFile) {
+      eof_mark_ = std::min(at, end_);
+      return;
+    }
+    last_nul_ = at;
+    from = at + 1;
   }
 }
 
