@@ -42,26 +42,6 @@ std::size_t fold_pair(char lead, char trail, char* out) {
   return 2;
 }
 
-// Folds the first `length` bytes of `title` and terminates the result.
-// Folding never lengthens the text, so at most length + 1 bytes are
-// written.
-void fold_bytes(const char* title, std::size_t length, char* folded) {
-  std::size_t out = 0;
-  std::size_t in = 0;
-  while (in < length) {
-    const auto byte = static_cast<unsigned char>(title[in]);
-    if (is_lead_byte(byte) && in + 1 < length) {
-      out += fold_pair(title[in], title[in + 1], folded + out);
-      in += 2;
-    } else {
-      // A lead byte at the very end has no partner; like every byte
-      // above 0x7F it is copied as it is.
-      folded[out++] = ascii_upper(title[in]);
-      in += 1;
-    }
-  }
-  folded[out] = '\0';
-}
 
 // The value of the digit run that starts at `text`.
 std::int32_t read_number(const char* text) {
@@ -149,8 +129,22 @@ bool is_plausible(std::int32_t reference, std::int32_t own_number) {
 
 }  // namespace
 
-void fold_title(const char* title, char* folded) {
-  fold_bytes(title, std::strlen(title), folded);
+void fold_bytes(const char* title, std::size_t length, char* folded) {
+  std::size_t out = 0;
+  std::size_t in = 0;
+  while (in < length) {
+    const auto byte = static_cast<unsigned char>(title[in]);
+    if (is_lead_byte(byte) && in + 1 < length) {
+      out += fold_pair(title[in], title[in + 1], folded + out);
+      in += 2;
+    } else {
+      // A lead byte at the very end has no partner; like every byte
+      // above 0x7F it is copied as it is.
+      folded[out++] = ascii_upper(title[in]);
+      in += 1;
+    }
+  }
+  folded[out] = '\0';
 }
 
 std::int16_t find_reply_reference(const char* title, std::int32_t own_number) {

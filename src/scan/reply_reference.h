@@ -11,10 +11,10 @@ namespace tolvane {
 // The longest title: the rest of an 81-byte line from column 35, and its NUL.
 inline constexpr std::size_t kFoldBufferSize = 82;
 
-// Folds `title` (a C string) into `folded`: full-width ASCII forms become
-// ASCII, lower-case letters upper case.  `folded` holds at least
-// strlen(title) + 1 bytes.
-void fold_title(const char* title, char* folded);
+// Folds the first `length` bytes of `title` into `folded` and terminates
+// it: full-width ASCII forms become ASCII, lower-case letters upper case.
+// Folding never lengthens the text, so `folded` holds length + 1 bytes.
+void fold_bytes(const char* title, std::size_t length, char* folded);
 
 // The number that `title` names as the message it answers, or 0.  A
 // reference R is accepted when 1 <= R <= 9998 and it is one of the 200

@@ -21,7 +21,7 @@ using ::tolvane::testing::sjis;
 // address sanitizer sees any write past the promised size.
 std::string folded(const std::string& title) {
   const auto buffer = std::make_unique<char[]>(title.size() + 1);
-  fold_title(title.c_str(), buffer.get());
+  fold_bytes(title.c_str(), title.size(), buffer.get());
   return std::string(buffer.get());
 }
 
