@@ -5,9 +5,8 @@
 // cannot seek, read in odd chunks and kept by a spool with a small memory
 // bound: both must give the same bytes.  One of the two reads the whole
 // log at once, as the program does with a short log, the other by the
-// read size picked.
-// The log is also converted into JSON Lines: each line must be valid
-// UTF-8 and JSON.
+// read size picked.  Under --json every line must also be valid UTF-8
+// and JSON.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,23 +29,26 @@
 namespace {
 
 // The option set, as the program's own parser reads it from a command
-// line: titles only (the default), -A, -F -S, -V -F, -R -A -F.
+// line: titles only (the default), -A, -F -S, -V -F, -R -A -F, and JSON
+// Lines with bodies to the console and the file.
+constexpr int kOptionSets = 6;
 tolvane::RunOptions options_for(std::uint8_t selector) {
-  static constexpr const char* kCommandLines[][5] = {
+  static constexpr const char* kCommandLines[kOptionSets][5] = {
       {"tolvane", "capture.log"},
       {"tolvane", "-A", "capture.log"},
       {"tolvane", "-F", "-S", "capture.log"},
       {"tolvane", "-V", "-F", "capture.log"},
       {"tolvane", "-R", "-A", "-F", "capture.log"},
+      {"tolvane", "--json", "-A", "-F", "capture.log"},
   };
-  const char* const* argv = kCommandLines[selector % 5];
+  const char* const* argv = kCommandLines[selector % kOptionSets];
   int argc = 0;
   while (argc < 5 && argv[argc] != nullptr) ++argc;
   return tolvane::parse_command_line(argc, argv, nullptr).options;
 }
 
 // The buffers are no larger than the log needs: a conversion of a small
-// log then costs little memory (and few page faults, three conversions
+// log then costs little memory (and few page faults, two conversions
 // per input), while a log shorter than the program's sizes goes through
 // the same steps at the log's own size.
 
@@ -115,16 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tolvane::MemorySource source(log);
   convert(options, source, file_reads_chosen ? chosen : whole, from_file);
 
-  // JSON Lines, with bodies to the console and the file, whatever the log.
-  {
-    static constexpr const char* kJsonLine[] = {"tolvane", "--json", "-A", "-F", "capture.log"};
-    const tolvane::RunOptions json = tolvane::parse_command_line(5, kJsonLine, nullptr).options;
-    Outputs as_json;
-    tolvane::MemorySource again(log);
-    convert(json, again, chosen, as_json);
-    check(tolvane::testing::are_json_lines(as_json.console.bytes()),
+  if (options.json) {
+    check(tolvane::testing::are_json_lines(from_file.console.bytes()),
           "every console line of JSON Lines is valid UTF-8 and JSON");
-    check(tolvane::testing::are_json_lines(as_json.file.bytes()),
+    check(tolvane::testing::are_json_lines(from_file.file.bytes()),
           "every output line of JSON Lines is valid UTF-8 and JSON");
   }
 

@@ -37,15 +37,16 @@ count=0
 case $target in
   fuzz_convert)
     logs=(examples/sample.log tests/examples/*/capture.log)
-    selectors=(0 1 2 3 4 6 12 18 24 26 53 79 102)
+    selectors=(0 1 2 3 4 5 8 13 15 22 27 52 77 102)
     for log in "${logs[@]}"; do
       [[ -f $log ]] || continue
       name=${log%/capture.log}
       name=${name##*/}
       [[ $log == examples/sample.log ]] && name=sample
-      # Options 0 to 4 read as from a file (and through a pipe with the
-      # real memory bound); 6, 12, 18 and 24 through a pipe with smaller
-      # bounds; 26, 53, 79 and 102 at read sizes of 1, 7, 81 and 4096.
+      # Option sets 0 to 5 (5: JSON Lines) read as from a file (and
+      # through a pipe with the real memory bound); 8, 13, 15 and 22
+      # through a pipe with smaller bounds; 27, 52, 77 and 102 at read
+      # sizes of 2, 7, 81 and 4096.
       for selector in "${selectors[@]}"; do
         { byte "$selector"; cat -- "$log"; } >"$out/$name-$selector"
         count=$((count + 1))
