@@ -97,8 +97,8 @@ struct FormatBody {
 };
 
 // The same lines into a JSON record's body string.  Each piece goes out
-// as it is built: escaped, it holds neither a line feed nor a NUL, so the
-// writer's text mode keeps its bytes.
+// as it is built: escaped, it holds neither a line feed nor a NUL, so it
+// goes out as it stands.
 struct JsonBody {
   // A run of plain lines is decoded in pieces of about this size, cut
   // after a line end, so that the piece built stays small.
@@ -107,7 +107,7 @@ struct JsonBody {
   Output& out;
   JsonLines& json;
   void send() {
-    out.body(json.piece);
+    out.body_as_sent(json.piece);
     json.piece.clear();
   }
   void line(std::string_view text) {
@@ -186,7 +186,7 @@ void begin_json(Output& out, JsonLines& json, RecordKind kind, const MessageReco
 // is whole.
 void end_json(Output& out, JsonLines& json, Position offset) {
   json.line.end_body(json.piece);
-  out.body(json.piece);
+  out.body_as_sent(json.piece);
   json.piece.clear();
   json.line.end(json.piece, {json.log_name, offset});
   out.header_as_sent(json.piece);

@@ -43,6 +43,11 @@ void Output::body(std::string_view piece) {
   to_file<&TextWriter::write>(piece);
 }
 
+void Output::body_as_sent(std::string_view bytes) {
+  if (bodies_to_console_) to_console<&TextWriter::write_raw>(bytes);
+  to_file<&TextWriter::write_raw>(bytes);
+}
+
 void Output::header_and_body(std::string_view header, std::string_view piece) {
   if (headers_to_console_) to_console<&TextWriter::write>(header);
   if (bodies_to_console_) to_console<&TextWriter::write>(piece);

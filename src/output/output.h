@@ -35,6 +35,9 @@ class Output {
   // A header already as it goes out (print_format in TextMode).
   void header_as_sent(std::string_view bytes);
   void body(std::string_view piece);
+  // A piece of a body as it goes out, with no LF and no NUL: a JSON
+  // line's escaped text, which text mode would leave as it is.
+  void body_as_sent(std::string_view bytes);
   // A header and the first piece of its body, the console's pair before
   // the file's: an announcement goes out to each destination whole.
   void header_and_body(std::string_view header, std::string_view piece);
