@@ -8,8 +8,15 @@ of fixtures/ (day1.jsonl by the file picker, day2.jsonl dropped on the
 page) and checks the sections' counts, the threads, the keys, a message's
 links and its fragment, the search and its marks, and that markup in a
 record stays text.  Then loads a generated archive of 20,000 records
-(make_archive.py) and times, in the browser, its loading and searches
-over it.  Screenshots go to the screenshot directory.
+(make_archive.py), checks what its loading and searches find and prints
+the time they took in the browser.  Screenshots go to the screenshot
+directory.
+
+    viewer_test.py --scale <viewer dir> <screenshot dir>
+
+loads the generated archive only and prints its times as the last line,
+"viewer: LOAD_MS SLOWEST_SEARCH_MS", for bench/run, which holds them to
+their targets: a test never does, as the machine may be busy.
 
 Exits 77, the reason printed last, when Chromium, its driver, Selenium or
 a Japanese font is missing.  CHROMIUM and CHROMEDRIVER name the
@@ -105,6 +112,16 @@ def start_browser(profile):
         window.picked = [];
         window.addEventListener('change', (e) => {
             if (e.target.type === 'file') picked.push(performance.now()); }, true);
+        // The fragment the page last routed: this listener runs before the
+        // page's own, in the same dispatch, so once it has seen a fragment
+        // the page has shown it too.  The search sets its fragment through
+        // the history, which fires no event, and shows its results at once.
+        window.routedHash = location.hash;
+        window.addEventListener('hashchange', () => { routedHash = location.hash; });
+        for (const name of ['pushState', 'replaceState']) {
+            const set = history[name].bind(history);
+            history[name] = (...args) => { set(...args); routedHash = location.hash; };
+        }
     """})
     return browser
 
@@ -138,9 +155,19 @@ def drop(browser, name, data):
 
 
 def settle(browser):
-    """Lets the page finish what an event started (a fragment's change
-    reaches the page as a task of its own)."""
+    """Lets the page finish what an event started.  A fragment's change
+    reaches the page as a task of its own, queued apart from timers: wait
+    until the page has routed the fragment the address now has, then for
+    what that started."""
+    wait_for(browser, "return window.routedHash === location.hash", "the page to follow its fragment")
     browser.execute_async_script("const done = arguments[0]; setTimeout(() => setTimeout(done, 0), 0);")
+
+
+def click(browser, by, value):
+    """Clicks the element and waits for the page to show where it leads, so
+    that the next step finds the new page's elements, not the old ones."""
+    browser.find_element(by, value).click()
+    settle(browser)
 
 
 def sections(browser):
@@ -179,6 +206,7 @@ def click_section(browser, label):
     for link in browser.find_elements(By.CSS_SELECTOR, "#sections a[data-section]"):
         if link.find_element(By.CSS_SELECTOR, ".label").text == label:
             link.click()
+            settle(browser)
             return
     raise AssertionError(f"no section {label}")
 
@@ -186,6 +214,7 @@ def click_section(browser, label):
 def press(browser, *keys):
     for key in keys:
         browser.find_element(By.TAG_NAME, "body").send_keys(key)
+        settle(browser)
 
 
 def search(browser, query):
@@ -240,10 +269,10 @@ def fixtures(browser, viewer, shots):
           "corner 3 by thread: each reply under the one it answers, one to a missing message on top",
           rows(browser))
     screenshot(browser, shots, "thread.png")
-    browser.find_element(By.LINK_TEXT, "sender").click()
+    click(browser, By.LINK_TEXT, "sender")
     check([r[0] for r in rows(browser)] == ["120", "123", "121", "124", "122", "126", "125", "127"],
           "corner 3 by sender, then date", [r[0] for r in rows(browser)])
-    browser.find_element(By.LINK_TEXT, "thread").click()
+    click(browser, By.LINK_TEXT, "thread")
 
     click_section(browser, "#5 パソコン")
     check([(r[0], r[2]) for r in rows(browser)] == [("40", 0), ("41", 1), ("42", 0)],
@@ -278,7 +307,7 @@ def fixtures(browser, viewer, shots):
     screenshot(browser, shots, "message.png")
 
     # Links: previous, the message answered, the replies, the fragment.
-    browser.find_element(By.LINK_TEXT, "← previous").click()
+    click(browser, By.LINK_TEXT, "← previous")
     m = shown_message(browser)
     check(m["number"] == "125" and m["answers"] == "#120 オフ会の相談",
           "previous leads back in thread order; the message answered is linked", m)
@@ -287,8 +316,8 @@ def fixtures(browser, viewer, shots):
     check(m["captured"] == "day1.log at byte 8,192; day2.log at byte 3,072",
           "both captures of a message are named", m["captured"])
     link = browser.current_url
-    browser.find_element(By.CSS_SELECTOR, "a.parent").click()
-    browser.find_element(By.CSS_SELECTOR, "a.parent").click()
+    click(browser, By.CSS_SELECTOR, "a.parent")
+    click(browser, By.CSS_SELECTOR, "a.parent")
     m = shown_message(browser)
     check(m["number"] == "120" and m["replies"] == ["#122 Re:#120 オフ会の相談", "#125 Re:#120 日程"],
           "a message links its replies", m)
@@ -313,7 +342,7 @@ def fixtures(browser, viewer, shots):
     check(results == [["Re:#120 日程", ["MNOP0007"]]], "search over senders, whatever the case", results)
     _, found, results = search(browser, "場所 新宿")
     check([r[0] for r in results] == ["Re:#122 場所"], "a message must hold every term", results)
-    browser.find_element(By.CSS_SELECTOR, "ol.results a.title").click()
+    click(browser, By.CSS_SELECTOR, "ol.results a.title")
     m = shown_message(browser)
     check(m["marks"] == ["場所", "場所", "新宿"], "the message opened from the search shows its hits", m)
     browser.find_element(By.ID, "search").clear()
@@ -332,7 +361,7 @@ def fixtures(browser, viewer, shots):
     _, _, results = search(browser, "<script>")
     check(results == [[markup_title, ["<script>"]]],
           "a title with a tag is found, shown as its characters, the hit marked", results)
-    browser.find_element(By.CSS_SELECTOR, "ol.results a.title").click()
+    click(browser, By.CSS_SELECTOR, "ol.results a.title")
     m = shown_message(browser)
     check((m["title"], m["body"], m["marks"]) == (markup_title, markup_body, ["<script>"]),
           "and so is the message opened from the search", m)
@@ -346,14 +375,12 @@ def scale(browser, shots, scratch):
     archive = os.path.join(scratch, "archive.jsonl")
     make_archive.write(archive)
     size = os.path.getsize(archive)
-    browser.find_element(By.ID, "clear").click()
     browser.execute_script("picked.length = 0; loads.length = 0")
     open_by_picker(browser, archive)
     load_ms = browser.execute_script("return loads[0] - picked[0]")
     total = browser.find_element(By.CSS_SELECTOR, "#sections .totals").text
     check(total.endswith("20,000 messages"), "the 20,000 records of the archive load", total)
     print(f"     loading 20,000 records ({size / 1e6:.1f} MB): {load_ms:.0f} ms")
-    check(load_ms < 2000, "20,000 records load in under 2 s", f"{load_ms:.0f} ms")
 
     # The word make_archive plants in every 97th of its 20,000 records:
     # records 0, 97, ..., 19982, that is 19982 / 97 + 1 = 207 of them.
@@ -374,34 +401,47 @@ def scale(browser, shots, scratch):
             check(found == want, f"search {query!r} over the archive", found)
         if query == make_archive.PLANTED:
             screenshot(browser, shots, "archive-search.png")
-    check(slowest < 100, "a search over 20,000 records answers in under 100 ms", f"{slowest:.1f} ms")
+    return load_ms, slowest
+
+
+def nothing_from_elsewhere(browser):
+    refused = browser.execute_script("return refused")
+    check(refused == [], "the content security policy refused nothing the page uses", refused)
+    hosts = browser.execute_script("""
+        return performance.getEntriesByType('resource').map((e) => e.name)
+            .filter((u) => !u.startsWith('file:'));""")
+    check(hosts == [], "nothing asked from any host", hosts)
+    errors = [e["message"] for e in browser.get_log("browser") if e["level"] == "SEVERE"]
+    check(errors == [], "no error in the browser's console", errors)
+    # Last, as it leaves an error in the console.
+    browser.execute_script("document.body.append(Object.assign(new Image(), "
+                           "{src: 'http://127.0.0.1:9/x.png'}))")
+    settle(browser)
+    refused = browser.execute_script("return refused")
+    check(refused == ["img-src http://127.0.0.1:9/x.png"],
+          "the content security policy refuses another host", refused)
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    scale_only = args[:1] == ["--scale"]
+    if scale_only:
+        args = args[1:]
+    if len(args) != 2:
         sys.exit(__doc__)
-    viewer, shots = (os.path.abspath(a) for a in sys.argv[1:])
+    viewer, shots = (os.path.abspath(a) for a in args)
     os.makedirs(shots, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="viewer-test-") as scratch:
         browser = start_browser(os.path.join(scratch, "profile"))
         try:
-            fixtures(browser, viewer, shots)
-            scale(browser, shots, scratch)
-            refused = browser.execute_script("return refused")
-            check(refused == [], "the content security policy refused nothing the page uses", refused)
-            others = browser.execute_script("""
-                return performance.getEntriesByType('resource').map((e) => e.name)
-                    .filter((u) => !u.startsWith('file:'));""")
-            check(others == [], "nothing asked from any host", others)
-            errors = [e["message"] for e in browser.get_log("browser") if e["level"] == "SEVERE"]
-            check(errors == [], "no error in the browser's console", errors)
-            # Last, as it leaves an error in the console.
-            browser.execute_script("document.body.append(Object.assign(new Image(), "
-                                   "{src: 'http://127.0.0.1:9/x.png'}))")
-            settle(browser)
-            refused = browser.execute_script("return refused")
-            check(refused == ["img-src http://127.0.0.1:9/x.png"],
-                  "the content security policy refuses another host", refused)
+            if scale_only:
+                browser.get("file://" + os.path.join(viewer, "index.html"))
+                times = scale(browser, shots, scratch)
+            else:
+                fixtures(browser, viewer, shots)
+                click(browser, By.ID, "clear")
+                scale(browser, shots, scratch)
+                nothing_from_elsewhere(browser)
         except Exception as e:  # a step that could not be made fails the test
             check(False, f"the steps ran to the end ({type(e).__name__}: {e})")
         finally:
@@ -409,6 +449,8 @@ def main():
     if failures:
         print(f"{len(failures)} check(s) failed")
         sys.exit(1)
+    if scale_only:
+        print("viewer: {:.0f} {:.1f}".format(*times))
 
 
 if __name__ == "__main__":
