@@ -548,14 +548,34 @@ if ((native)) && (ulimit -f 1) 2>/dev/null; then
       fail "JSON Lines, $kib KiB: the file ($(size_of limited.jsonl) bytes) does not end at a record"
   done
 fi
-# Standard output appended to the output file: the console's lines and
-# the file's, each whole (-A: the same records twice), for records that
-# fit the writers' buffers.
+# Standard output appended to the output file: each record's line for the
+# file, then the console's (-A: the same line), each whole, a record larger
+# than the writers' buffers too; under a size limit the file ends at a
+# whole line, with the file's message on standard error, not in the file.
 if ((native)); then
-  rm -f both.jsonl
-  "$tolvane" many.log --json -A -Fboth.jsonl >>both.jsonl || fail "JSON Lines: --json -A -F >> the same file failed"
-  cmp -s <(sort both.jsonl) <(sort many.jsonl.full many.jsonl.full) ||
-    fail "JSON Lines: --json -A -F >> the same file: the lines are not each record twice, whole"
+  for log in many huge; do
+    rm -f both.jsonl
+    "$tolvane" $log.log --json -A -Fboth.jsonl >>both.jsonl ||
+      fail "JSON Lines: --json -A -F >> the same file failed ($log)"
+    awk '{print; print}' $log.jsonl.full >$log.jsonl.twice
+    cmp -s both.jsonl $log.jsonl.twice ||
+      fail "JSON Lines: --json -A -F >> the same file: not each record's line twice, whole ($log)"
+  done
+  if (ulimit -f 1) 2>/dev/null; then
+    for log in many huge; do
+      for kib in 64 300 1000; do
+        rm -f limited.jsonl
+        (ulimit -f "$kib"; exec "$tolvane" $log.log --json -A -Flimited.jsonl >>limited.jsonl 2>limited.out)
+        status=$?
+        what="JSON Lines: --json -A -F >> the same file, $log, $kib KiB"
+        ((status == 255)) || fail "$what: status $status, not 255"
+        grep -aq "$(file_message limited.jsonl)" limited.out || fail "$what: not the file's message"
+        grep -aq "$(printf "$written_message")" limited.jsonl && fail "$what: a message in the output file"
+        whole_lines_prefix limited.jsonl $log.jsonl.twice ||
+          fail "$what: the file ($(size_of limited.jsonl) bytes) does not end at a whole line"
+      done
+    done
+  fi
 fi
 # A folder of captures converted at once into one archive.
 rm -f archive.jsonl

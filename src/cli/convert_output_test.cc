@@ -170,6 +170,30 @@ TEST(OutputTest, OneFileBehindBothGetsThePiecesInOrder) {
   EXPECT_EQ(one_file.bytes(), header + header + "body1\r\nbody1\r\n");
 }
 
+// JSON Lines into one file behind both: a line cannot take a piece of the
+// other, so the console's line (titles only: no body) follows the file's
+// whole, a record of its own.
+TEST(OutputTest, OneFileBehindBothGetsWholeJsonLinesFileFirst) {
+  const std::string log =
+      capture({kCornerMenu, kReceivedList, kMessage123, "", "body1", "body2", kReceivedList});
+  MemorySource source(log);
+  MemorySink one_file;
+  TextWriter console(one_file);
+  TextWriter file(one_file);
+  RunOptions options = json_file_only();
+  options.titles_to_console = true;
+  ASSERT_EQ(convert(options, source, console, &file, /*one_file=*/true), kConverted);
+  const std::string lines = one_file.bytes();
+  const std::size_t first_end = lines.find('\n');
+  ASSERT_NE(first_end, std::string::npos);
+  const std::string file_line = lines.substr(0, first_end + 1);
+  const std::string console_line = lines.substr(first_end + 1);
+  EXPECT_TRUE(testing::are_json_lines(lines)) << lines;
+  EXPECT_NE(file_line.find("\"body\":\"body1\\n\""), std::string::npos) << file_line;
+  EXPECT_EQ(console_line.find("\"body\""), std::string::npos) << console_line;
+  EXPECT_EQ(std::count(console_line.begin(), console_line.end(), '\n'), 1) << console_line;
+}
+
 // A console that refuses every write because its reader went away.
 class GoneSink final : public ByteSink {
  public:

@@ -193,12 +193,6 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
   }
   TextWriter& records = utf8_console ? *utf8_console : console.writer();
 
-  // JSON Lines into the file that standard output appends to: a piece of
-  // one destination's line in the middle of the other's would break both,
-  // so each writer keeps to whole records, as for two files.  The console
-  // is still that file, for the messages.
-  const bool pieces_in_turn = one_file && !line.options.json;
-
   ByteSource& log = files.spool ? static_cast<ByteSource&>(*files.spool) : *files.log;
   std::optional<ProgressMeter> meter;
   if (shows_progress(line.options, out, errors)) {
@@ -206,7 +200,7 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
   }
   CountingSource counted(log, meter ? &*meter : nullptr);
   ConvertResult result =
-      convert(line.options, counted, records, file.get(), pieces_in_turn, sizes, &tally);
+      convert(line.options, counted, records, file.get(), one_file, sizes, &tally);
   if (meter) meter->finish();
   const bool spool_failed = files.spool && files.spool->temporary_file_failed();
   // The output file is closed before the log, whatever the result, and a

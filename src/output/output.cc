@@ -6,16 +6,20 @@ Output::Output(TextWriter& console, TextWriter* file, const RunOptions& options)
     : console_(console),
       file_(options.write_file ? file : nullptr),
       headers_to_console_(options.titles_to_console),
-      bodies_to_console_(options.all_to_console) {}
+      bodies_to_console_(options.all_to_console),
+      whole_lines_(options.json) {}
 
 // A record that cannot be written whole must not pass for converted.
 // With one file behind both, the console's pieces go into the file's
-// writer, in their turn: its records, cut back as a whole when a write
-// fails, then hold what both sent.
+// writer: its records, cut back as a whole when a write fails, then hold
+// what both sent.  A JSON line's pieces, all as they go out, wait for the
+// end of the file's line.
 template <Output::Add add>
 void Output::to_console(std::string_view piece) {
   if (!console_open_) return;
-  if (one_file_) {
+  if (one_file_ && whole_lines_) {
+    console_line_ += piece;
+  } else if (one_file_) {
     to_file<add>(piece);
   } else if (!(console_.*add)(piece)) {
     console_failed();
@@ -74,6 +78,13 @@ void Output::body_lines(std::string_view lines) {
 
 void Output::end_record() {
   if (file_ != nullptr && !file_->end_record()) throw IoError{IoFailure::kFileWrite};
+  if (!console_line_.empty()) {
+    // The console's line, a record of its own behind the file's.
+    if (!file_->write_raw(console_line_) || !file_->end_record()) {
+      throw IoError{IoFailure::kFileWrite};
+    }
+    console_line_.clear();
+  }
   if (console_open_ && !console_.end_record()) console_failed();
 }
 
@@ -87,6 +98,7 @@ void Output::salvage(IoFailure failure) noexcept {
   const bool console_broke =
       failure == IoFailure::kConsoleWrite || failure == IoFailure::kConsoleClosed;
   const bool file_failed = failure == IoFailure::kFileWrite;
+  console_line_.clear();
   if (file_ != nullptr) {
     file_->drop_unfinished();
     if (file_failed || !file_->flush()) file_->discard();

@@ -3,6 +3,7 @@
 #ifndef TOLVANE_OUTPUT_OUTPUT_H_
 #define TOLVANE_OUTPUT_OUTPUT_H_
 
+#include <string>
 #include <string_view>
 
 #include "output/run_options.h"
@@ -20,9 +21,11 @@ class Output {
   Output(TextWriter& console, TextWriter* file, const RunOptions& options);
 
   // Standard output and the output file are one file (`-F o >> o`): the
-  // console's pieces are collected by the file's writer in the order in
-  // which they come, so that they land in that order and a failed write
-  // cuts the file back to a whole record of both.  Only with a file.
+  // console's pieces are collected by the file's writer, so that a failed
+  // write cuts the file back to a whole record of both.  In the formats of
+  // lines they are taken in the order in which they come, as a line at a
+  // time would land; a JSON line cannot hold a piece of another, so the
+  // console's line follows the file's whole.  Only with a file.
   void set_one_file(bool on) { one_file_ = on && file_ != nullptr; }
 
   // Whether anyone gets headers, and bodies: nothing need be built or
@@ -72,7 +75,11 @@ class Output {
   TextWriter* file_;  // null without -F
   const bool headers_to_console_;
   const bool bodies_to_console_;
+  const bool whole_lines_;  // JSON Lines: a record is one line
   bool one_file_ = false;
+  // With one file for JSON Lines, the console's line of the record being
+  // built, which follows the file's.
+  std::string console_line_;
   // Cleared when the console's reader went away during a run with -F: the
   // conversion goes on into the output file.
   bool console_open_ = true;
