@@ -54,10 +54,8 @@ void append_name(std::string_view name, std::string& out) {
     return;
   }
   Cp932Decoder decoder;
-  std::string utf8;
-  decoder.decode(name, utf8);
-  decoder.finish(utf8);
-  append_json_escaped(utf8, out);
+  decoder.decode(name, out, JsonAscii(false));
+  decoder.finish(out);
 }
 
 }  // namespace
@@ -99,11 +97,8 @@ void JsonRecord::body(std::string& out, std::string_view text) {
 
 void JsonRecord::body_raw(std::string& out, std::string_view bytes) {
   open_body(out);
-  // Each CR LF is the line end that a text-mode reader gives as LF.  Both
-  // are ASCII, which the decoder passes on whatever stands before them.
-  const std::size_t start = out.size();
-  decoder_.decode(bytes, out);
-  escape_json_in_place(out, start, utf8_);
+  // Each CR LF is the line end that a text-mode reader gives as LF.
+  decoder_.decode(bytes, out, JsonAscii(true));
 }
 
 void JsonRecord::end(std::string& out, const RecordOrigin& origin) {
@@ -122,20 +117,7 @@ void JsonRecord::end(std::string& out, const RecordOrigin& origin) {
   out += "}\n";
 }
 
-// Built on the stack and added in one piece: a name is short, and three
-// appends a field showed in a run of titles.
-void JsonRecord::field_name(std::string& out, std::string_view name) {
-  char key[32];
-  const std::size_t size = std::min(name.size(), sizeof key - 4);
-  key[0] = ',';
-  key[1] = '"';
-  std::memcpy(key + 2, name.data(), size);
-  key[size + 2] = '"';
-  key[size + 3] = ':';
-  out.append(key, size + 4);
-}
-
-void JsonRecord::text_field(std::string& out, std::string_view name, std::string_view cp932) {
+void JsonRecord::text_field(std::string& out, FieldName name, std::string_view cp932) {
   field_name(out, name);
   out += '"';
   append_text(out, cp932);
@@ -143,7 +125,7 @@ void JsonRecord::text_field(std::string& out, std::string_view name, std::string
   out += '"';
 }
 
-void JsonRecord::number_field(std::string& out, std::string_view name, long long value) {
+void JsonRecord::number_field(std::string& out, FieldName name, long long value) {
   field_name(out, name);
   char digits[24];
   const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
@@ -173,20 +155,14 @@ void JsonRecord::date_field(std::string& out, const MessageRecord& r) {
   out.append(date, sizeof date - 1);
 }
 
-// Decodes a piece and escapes what it completes; a lead byte at its end
-// waits in the decoder for the next piece.
+// Decodes and escapes a piece; a lead byte at its end waits in the
+// decoder for the next piece.
 void JsonRecord::append_text(std::string& out, std::string_view cp932) {
-  decoder_.decode(cp932, utf8_);
-  append_json_escaped(utf8_, out);
-  utf8_.clear();
+  decoder_.decode(cp932, out, JsonAscii(false));
 }
 
 // Ends a text: a lead byte still waiting becomes U+FFFD.
-void JsonRecord::finish_text(std::string& out) {
-  decoder_.finish(utf8_);
-  append_json_escaped(utf8_, out);
-  utf8_.clear();
-}
+void JsonRecord::finish_text(std::string& out) { decoder_.finish(out); }
 
 void JsonRecord::open_body(std::string& out) {
   if (in_body_) return;

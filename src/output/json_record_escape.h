@@ -1,26 +1,76 @@
-// The inside of a JSON string, from UTF-8 text.
+// The inside of a JSON string: '"' and '\' behind a backslash, the control
+// characters (U+0000 to U+001F, and U+007F, which a terminal would act on)
+// as \b, \t, \n, \f, \r or \u00xx; every other character as it stands.
 #ifndef TOLVANE_OUTPUT_JSON_RECORD_ESCAPE_H_
 #define TOLVANE_OUTPUT_JSON_RECORD_ESCAPE_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace tolvane {
 
-// Appends `utf8` to `out` so that it stands inside the quotes of a JSON
-// string: '"' and '\' behind a backslash, the control characters (U+0000
-// to U+001F, and U+007F, which a terminal would act on) as \b, \t, \n, \f,
-// \r or \u00xx.  Every other byte is copied: `utf8` must be valid UTF-8,
-// as the decoder's output always is.  With `crlf_line_ends`, a CR LF is
-// one line end, written as \n.
-void append_json_escaped(std::string_view utf8, std::string& out, bool crlf_line_ends = false);
+// ASCII into the inside of a JSON string, as a policy of Cp932Decoder,
+// so that a text is decoded and escaped in one pass.  With
+// `crlf_line_ends`, a CR LF is one line end, written as \n: the bytes of
+// a body as they go out, each line ending with CR LF.
+class JsonAscii {
+ public:
+  // The most that a byte becomes: \u00xx.
+  static constexpr std::size_t kMostPerByte = 6;
 
-// Escapes the UTF-8 text of `text` from `from` on, as append_json_escaped
-// with CR LF line ends does, where it stands: a CR LF becomes \n in its
-// place, and from the first byte that needs another escape on the rest is
-// escaped through `scratch`.  So the text of a body, whose escapes are
-// nearly all line ends, is decoded where it goes and not copied again.
-void escape_json_in_place(std::string& text, std::size_t from, std::string& scratch);
+  explicit JsonAscii(bool crlf_line_ends) : crlf_line_ends_(crlf_line_ends) {}
+
+  // Passes on the run of ASCII at `in`, up to the first byte from 0x80
+  // on or `end`, and moves both past it.  Plain bytes go eight at a time.
+  void copy(const unsigned char*& in, const unsigned char* end, char*& out) const {
+    while (in < end) {
+      while (end - in >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in, sizeof word);
+        if (!is_plain(word)) break;
+        std::memcpy(out, &word, sizeof word);
+        in += 8;
+        out += 8;
+      }
+      for (;; ++in) {
+        if (in == end || *in >= 0x80) return;
+        if (needs_escape(*in)) break;
+        *out++ = static_cast<char>(*in);
+      }
+      if (crlf_line_ends_ && *in == '\r' && end - in >= 2 && in[1] == '\n') ++in;
+      out = put_escape(*in++, out);
+    }
+  }
+
+ private:
+  static constexpr bool needs_escape(unsigned char byte) {
+    return byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F;
+  }
+
+  // Whether the eight bytes of `word` are ASCII and none of them needs an
+  // escape.  Each test finds a zero byte in the word the usual way,
+  // without a false alarm.
+  static constexpr bool is_plain(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    auto has_zero_byte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighBits) != 0; };
+    auto has_byte = [&](unsigned char b) { return has_zero_byte(word ^ (kOnes * b)); };
+    return (word & kHighBits) == 0 && ((word - kOnes * 0x20) & ~word & kHighBits) == 0 &&
+           !has_byte('"') && !has_byte('\\') && !has_byte(0x7F);
+  }
+
+  // The escape of a byte that needs one, written at `out`; gives its end.
+  static char* put_escape(unsigned char byte, char* out);
+
+  bool crlf_line_ends_;
+};
+
+// Appends `utf8` to `out` so that it stands inside the quotes of a JSON
+// string.  Bytes from 0x80 on are copied: `utf8` must be valid UTF-8.
+void append_json_escaped(std::string_view utf8, std::string& out);
 
 }  // namespace tolvane
 

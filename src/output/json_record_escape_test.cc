@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "text/cp932.h"
 
 namespace tolvane {
 namespace {
@@ -85,6 +88,48 @@ TEST(JsonEscapeTest, EveryAsciiCharacterReadsBack) {
     for (const char byte : json) EXPECT_GE(static_cast<unsigned char>(byte), 0x20);
     EXPECT_EQ(json.find('\x7F'), std::string::npos);
   }
+}
+
+// Code page 932 decoded and escaped in one pass, as a body's bytes go out
+// (CR LF line ends): each piece of the text gives its own JSON, wherever
+// it falls against the chunks that the decoder works in, a CR LF and a
+// character cut by a chunk's end included.
+TEST(JsonAsciiTest, DecodedTextIsEscapedWhereverTheChunksEnd) {
+  const std::pair<std::string_view, std::string_view> units[] = {
+      {"\x82\xA0", "あ"},            // a character of two bytes
+      {"\r\n", "\\n"},               // a line end
+      {"\"q\"", "\\\"q\\\""},
+      {"\x85\x40", "\xEF\xBF\xBD@"},  // unmapped, its ASCII trail kept
+      {"\r", "\\r"},                 // a CR alone
+      {"\xB1", "ｱ"},                 // half-width katakana
+      {"\x1B", "\\u001b"},
+  };
+  for (std::size_t filler = 4090; filler <= 4100; ++filler) {
+    std::string text(filler, 'x');
+    std::string expected = text;
+    for (int round = 0; round < 700; ++round) {
+      for (const auto& [bytes, json] : units) {
+        text += bytes;
+        expected += json;
+      }
+    }
+    SCOPED_TRACE(filler);
+    Cp932Decoder decoder;
+    std::string out;
+    decoder.decode(text, out, JsonAscii(true));
+    decoder.finish(out);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(decoder.replaced(), 700u);
+  }
+}
+
+// Without CR LF line ends (a text as a text-mode reader gave it), a CR is
+// a character of its own.
+TEST(JsonAsciiTest, CrBeforeLfIsEscapedAloneInText) {
+  Cp932Decoder decoder;
+  std::string out;
+  decoder.decode("a\r\nb\n", out, JsonAscii(false));
+  EXPECT_EQ(out, "a\\r\\nb\\n");
 }
 
 }  // namespace

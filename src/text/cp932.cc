@@ -29,68 +29,33 @@ constexpr bool is_trail_byte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
 
-// The most UTF-8 bytes one byte of input gives: a half-width katakana, or
-// a U+FFFD.
-constexpr std::size_t kMostPerByte = 3;
-
-// Each two-byte code's UTF-8, made once from the table, for every pair of
-// a byte from 0x80 on and any byte: its UTF-8 bytes and their count (0 for
-// a pair that is no mapped code), four bytes that are copied as one.  Read
-// with one look-up, a run with --json -S -F took 1.3 times as long as with
-// this (128 KiB, which the cache keeps).
-struct Utf8Codes {
-  struct Code {
-    char bytes[3];
-    std::uint8_t length;
-  };
-  Code code[0x80 * 0x100];
-
-  const Code& of(unsigned char lead, unsigned char trail) const {
-    return code[(lead - 0x80) * 0x100 + trail];
-  }
-};
-static_assert(sizeof(Utf8Codes::Code) == 4);
-
 // Fills `codes`, which is all zero, once.
-bool fill_utf8_codes(Utf8Codes& codes) {
+bool fill_utf8_codes(cp932_detail::Utf8Code* codes) {
   for (int lead = 0x80; lead < 0x100; ++lead) {
     for (int trail = 0; trail < 0x100; ++trail) {
       const char16_t c = cp932_double_byte(static_cast<unsigned char>(lead),
                                            static_cast<unsigned char>(trail));
       if (c == 0) continue;
-      Utf8Codes::Code& code = codes.code[(lead - 0x80) * 0x100 + trail];
+      cp932_detail::Utf8Code& code = codes[(lead - 0x80) * 0x100 + trail];
       code.length = static_cast<std::uint8_t>(put_utf8(c, code.bytes) - code.bytes);
     }
   }
   return true;
 }
 
+}  // namespace
+
+namespace cp932_detail {
+
 // In static storage, filled in place: too large for a stack.
-const Utf8Codes& utf8_codes() {
-  static Utf8Codes codes;
+const Utf8Code* utf8_codes() {
+  static Utf8Code codes[0x80 * 0x100];
   static const bool filled = fill_utf8_codes(codes);
   static_cast<void>(filled);
   return codes;
 }
 
-// Copies the ASCII run at the start of [in, end) to `out`, eight bytes at
-// a time, and moves both past it.  Most runs between Japanese words are
-// short: copied by a call for each, and with a pair looked up in two
-// tables, a run with --json -S -F took 1.05 times as long.
-void copy_ascii_run(const unsigned char*& in, const unsigned char* end, char*& out) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  while (end - in >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, in, sizeof word);
-    if ((word & kHighBits) != 0) break;
-    std::memcpy(out, &word, sizeof word);
-    in += 8;
-    out += 8;
-  }
-  while (in < end && *in < 0x80) *out++ = static_cast<char>(*in++);
-}
-
-}  // namespace
+}  // namespace cp932_detail
 
 char16_t cp932_double_byte(unsigned char lead, unsigned char trail) {
   if (!is_lead_byte(lead) || !is_trail_byte(trail)) return 0;
@@ -143,77 +108,33 @@ bool is_utf8(std::string_view bytes) {
   return true;
 }
 
-// The text is written in place, into room for the most it can take, which
-// is cut to what was written at the end; a character's two bytes are read
-// together.  Appended a character at a time through the carried lead byte,
-// a run with --json -S -F took about 1.8 times as long.
-void Cp932Decoder::decode(std::string_view bytes, std::string& out) {
-  const std::size_t start = out.size();
-  // The carried lead byte may become one more U+FFFD.
-  out.resize(start + kMostPerByte * (bytes.size() + 1));
-  char* const first = out.data() + start;
-  char* put = first;
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* const end = in + bytes.size();
-  const Utf8Codes& codes = utf8_codes();
-  if (pending_lead_ >= 0 && in < end) {
-    // The carried lead byte pairs with the first byte, as if they stood together.
-    const auto lead = static_cast<unsigned char>(pending_lead_);
-    pending_lead_ = -1;
-    if (put_pair(lead, *in, put)) ++in;
-  }
-  while (in < end) {
-    const unsigned char byte = *in;
-    if (byte < 0x80) {
-      // Most of a capture is ASCII, which is UTF-8 as it stands: a run of
-      // it goes over in one piece.
-      copy_ascii_run(in, end, put);
-    } else if (is_lead_byte(byte)) {
-      if (end - in == 1) {
-        pending_lead_ = byte;
-        break;
-      }
-      // A mapped code is written as four bytes, of which its length count:
-      // its two bytes of input leave room for six.
-      const Utf8Codes::Code& code = codes.of(byte, in[1]);
-      if (code.length != 0) {
-        std::memcpy(put, &code, sizeof code);
-        put += code.length;
-        in += 2;
-        continue;
-      }
-      in += put_pair(byte, in[1], put) ? 2 : 1;
-    } else {
-      const int c = cp932_single_byte(byte);
-      put = c >= 0 ? put_utf8(static_cast<char16_t>(c), put) : put_replacement(put);
-      ++in;
-    }
-  }
-  out.resize(start + static_cast<std::size_t>(put - first));
+// A byte from 0x80 on that is no lead byte: a half-width katakana, or no
+// character.
+char* Cp932Decoder::put_single(unsigned char byte, char* out) {
+  const int c = cp932_single_byte(byte);
+  return c >= 0 ? put_utf8(static_cast<char16_t>(c), out) : put_replacement(out);
 }
 
-// A lead byte and the byte after it, written at `out`, which moves past
-// them.  Tells whether the second byte was used: it is not when the code
-// is unmapped and the second byte ASCII or no trail byte, which is then
-// read on its own.
-bool Cp932Decoder::put_pair(unsigned char lead, unsigned char second, char*& out) {
-  if (const char16_t c = cp932_double_byte(lead, second)) {
-    out = put_utf8(c, out);
-    return true;
+// A lead byte and the byte after it, written at `out`; gives the end.
+// Tells whether the second byte was used: it is not when the code is
+// unmapped and the second byte ASCII or no trail byte, which is then read
+// on its own.  (The end is given back, not moved through a reference, so
+// that the decoding loop keeps its own in a register.)
+char* Cp932Decoder::put_pair(unsigned char lead, unsigned char second, char* out,
+                             bool& second_used) {
+  second_used = true;
+  if (const char16_t c = cp932_double_byte(lead, second)) return put_utf8(c, out);
+  out = put_replacement(out);
+  if (second < 0x80 || !is_trail_byte(second)) {
+    second_used = false;
+    return out;
   }
-  out = put_replacement(out);
-  if (second < 0x80 || !is_trail_byte(second)) return false;
-  out = put_replacement(out);
-  return true;
+  return put_replacement(out);
 }
 
 void Cp932Decoder::finish(std::string& out) {
   if (pending_lead_ < 0) return;
   pending_lead_ = -1;
-  replace(out);
-}
-
-void Cp932Decoder::replace(std::string& out) {
   out += kReplacementUtf8;
   ++replaced_;
 }
