@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -120,6 +123,74 @@ TEST(JsonAsciiTest, DecodedTextIsEscapedWhereverTheChunksEnd) {
     decoder.finish(out);
     EXPECT_EQ(out, expected);
     EXPECT_EQ(decoder.replaced(), 700u);
+  }
+}
+
+// The one pass against two plain steps, over random texts of the bytes
+// that matter (ASCII and its escapes, lead and trail bytes, bytes that are
+// no Shift JIS) cut into random pieces after their LFs: decoded as they
+// stand, then escaped one byte at a time, a CR LF as one line end.
+TEST(JsonAsciiTest, OnePassIsDecodingThenEscaping) {
+  auto reference = [](std::string_view text) {
+    Cp932Decoder decoder;
+    std::string utf8;
+    decoder.decode(text, utf8);
+    decoder.finish(utf8);
+    std::string json;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      const auto c = static_cast<unsigned char>(utf8[i]);
+      if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;  // the LF tells
+      static const std::pair<unsigned char, std::string_view> named[] = {
+          {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\t', "\\t"},
+          {'\n', "\\n"}, {'\f', "\\f"}, {'\r', "\\r"}};
+      bool done = false;
+      for (const auto& [byte, escape] : named) {
+        if (c == byte) {
+          json += escape;
+          done = true;
+        }
+      }
+      if (done) continue;
+      if (c < 0x20 || c == 0x7F) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\u%04x", c);
+        json += hex;
+      } else {
+        json += static_cast<char>(c);
+      }
+    }
+    return json;
+  };
+  const unsigned char alphabet[] = {'a', ' ', '"', '\\', '\r', '\n', '\t', 0x01, 0x1B, 0x7F,
+                                    0x40, 0x5C, 0x7E, 0x81, 0x82, 0x85, 0x88, 0x9F, 0xA0,
+                                    0xA1, 0xB1, 0xDF, 0xE0, 0xEA, 0xFC, 0xFD, 0x80, 0xFF};
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 400; ++round) {
+    std::string text(std::uniform_int_distribution<std::size_t>(0, 12000)(random), '\0');
+    for (char& c : text) {
+      c = static_cast<char>(alphabet[std::uniform_int_distribution<std::size_t>(
+          0, sizeof alphabet - 1)(random)]);
+    }
+    Cp932Decoder decoder;
+    std::string out;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      // A piece as the writer of a body gives them: up to about 9000
+      // bytes, cut after a LF (or the whole rest).
+      std::size_t size = std::min<std::size_t>(
+          rest.size(), std::uniform_int_distribution<std::size_t>(1, 9000)(random));
+      const std::size_t before = rest.substr(0, size).rfind('\n');
+      const std::size_t after = rest.find('\n', size);
+      if (size < rest.size()) {
+        size = before != std::string_view::npos ? before + 1
+               : after != std::string_view::npos ? after + 1
+                                                  : rest.size();
+      }
+      decoder.decode(rest.substr(0, size), out, JsonAscii(true));
+      rest.remove_prefix(size);
+    }
+    decoder.finish(out);
+    ASSERT_EQ(out, reference(text)) << "round " << round;
   }
 }
 
