@@ -34,13 +34,28 @@ build() {
   #   wine: failed to open L"C:\\windows\\syswow64\\rundll32.exe": c0000135
   # syswow64 holds wine's 32-bit programs: 64-bit programs such as
   # tolvane.exe do not need them.
+  # wineboot, too, now and then fails on its own ("could not load
+  # kernel32.dll", the prefix half made): a failed set-up is removed and
+  # made again, up to three times.
   local prefix=$PWD/build/windows/wine-prefix
-  if [ ! -f "$prefix/system.reg" ]; then
-    local log=build/windows/wineboot.log
+  if [ ! -f "$prefix/drive_c/windows/system32/kernel32.dll" ]; then
+    local log=build/windows/wineboot.log attempt
     echo "setting up the wine prefix $prefix (wineboot's messages: $log)"
-    WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init >"$log" 2>&1 ||
-      { cat -- "$log"; return 1; }
-    WINEPREFIX=$prefix wineserver --wait
+    for attempt in 1 2 3; do
+      rm -rf -- "$prefix"
+      if WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init >"$log" 2>&1 &&
+         WINEPREFIX=$prefix wineserver --wait &&
+         [ -f "$prefix/drive_c/windows/system32/kernel32.dll" ]; then
+        break
+      fi
+      WINEPREFIX=$prefix wineserver --kill 2>/dev/null || true
+      if ((attempt == 3)); then
+        cat -- "$log"
+        return 1
+      fi
+      echo "wineboot failed (attempt $attempt), setting the prefix up again:"
+      sed 's/^/  /' -- "$log"
+    done
   fi
 
   cmake --build --preset windows -j "$JOBS"
