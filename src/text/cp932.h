@@ -114,7 +114,6 @@ int cp932_single_byte(unsigned char byte);
 // already rather than Shift JIS.
 bool is_utf8(std::string_view bytes);
 
-
 template <typename Ascii>
 void Cp932Decoder::decode(std::string_view bytes, std::string& out, const Ascii& ascii) {
   // Room for a chunk, and for the carried lead byte, which may become one
