@@ -5,8 +5,6 @@
 #define TOLVANE_OUTPUT_JSON_RECORD_ESCAPE_H_
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,42 +22,23 @@ class JsonAscii {
   explicit JsonAscii(bool crlf_line_ends) : crlf_line_ends_(crlf_line_ends) {}
 
   // Passes on the run of ASCII at `in`, up to the first byte from 0x80
-  // on or `end`, and moves both past it.  Plain bytes go eight at a time.
+  // on or `end`, and moves both past it.  (With eight plain bytes at a
+  // time found by testing words, runs with --json took 0.97 to 1.03 times
+  // as long as with this loop: not worth a second spelling of the rule.)
   void copy(const unsigned char*& in, const unsigned char* end, char*& out) const {
-    while (in < end) {
-      while (end - in >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in, sizeof word);
-        if (!is_plain(word)) break;
-        std::memcpy(out, &word, sizeof word);
-        in += 8;
-        out += 8;
-      }
-      for (;; ++in) {
-        if (in == end || *in >= 0x80) return;
-        if (needs_escape(*in)) break;
+    for (; in < end && *in < 0x80; ++in) {
+      if (!needs_escape(*in)) {
         *out++ = static_cast<char>(*in);
+        continue;
       }
       if (crlf_line_ends_ && *in == '\r' && end - in >= 2 && in[1] == '\n') ++in;
-      out = put_escape(*in++, out);
+      out = put_escape(*in, out);
     }
   }
 
  private:
   static constexpr bool needs_escape(unsigned char byte) {
     return byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F;
-  }
-
-  // Whether the eight bytes of `word` are ASCII and none of them needs an
-  // escape.  Each test finds a zero byte in the word the usual way,
-  // without a false alarm.
-  static constexpr bool is_plain(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    auto has_zero_byte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighBits) != 0; };
-    auto has_byte = [&](unsigned char b) { return has_zero_byte(word ^ (kOnes * b)); };
-    return (word & kHighBits) == 0 && ((word - kOnes * 0x20) & ~word & kHighBits) == 0 &&
-           !has_byte('"') && !has_byte('\\') && !has_byte(0x7F);
   }
 
   // The escape of a byte that needs one, written at `out`; gives its end.

@@ -44,19 +44,7 @@ const Utf8Code* utf8_codes();
 struct PlainAscii {
   static constexpr std::size_t kMostPerByte = 1;
 
-  // Eight bytes at a time.  Most runs between Japanese words are short:
-  // copied by a call for each, and with a pair looked up in two tables, a
-  // run with --json -S -F took 1.05 times as long.
   static void copy(const unsigned char*& in, const unsigned char* end, char*& out) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    while (end - in >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, in, sizeof word);
-      if ((word & kHighBits) != 0) break;
-      std::memcpy(out, &word, sizeof word);
-      in += 8;
-      out += 8;
-    }
     while (in < end && *in < 0x80) *out++ = static_cast<char>(*in++);
   }
 };
