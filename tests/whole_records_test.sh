@@ -32,7 +32,13 @@
 #   - standard output appended to the output file gets the pieces in the
 #     order of one write per piece;
 #   - JSON Lines (--json) keep their lines whole under kills, a size limit
-#     and parallel appends (xargs -P) too.
+#     and parallel appends (xargs -P) too;
+#   - standard output redirected into a regular file (> and >>) gets the
+#     output file's guards, in the three formats: a kill at any moment, a
+#     signal inside a record of many writes, a size limit, a full tmpfs, a
+#     file system without locks leave it ending at a whole record, with
+#     what it held before the run kept; a failed write is the console's
+#     message on standard error and status 255.
 #
 # Records are told apart in the virtual format: each begins with a line
 # "@@@Kind," (News, Mail, Board, OSL, INFO).  A test that the platform
@@ -182,26 +188,37 @@ giant_start=$(size_of sample.full)
 giant_end=$(($(size_of giant.full) - giant_start))
 ulimit -c 0
 signal_status() { echo $((128 + $(kill -l "$1"))); }
+
+# Starts `command...` in the background and stops it as soon as `file`
+# has grown past `start` bytes; sends it `signal` and lets it go on.  Sets
+# `inside` when it was stopped before `end` bytes, and `status` to how it
+# ended.
+signal_inside() {
+  local file=$1 start=$2 end=$3 signal=$4 pid size=0
+  shift 4
+  "${default_signals[@]}" "$@" &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    [[ -e $file ]] && size=$(size_of "$file")
+    ((size > start)) && break
+  done
+  kill -s STOP "$pid" 2>/dev/null
+  [[ -e $file ]] && size=$(size_of "$file")
+  inside=0
+  ((size > start && size < end)) && inside=1
+  kill -s "$signal" "$pid" 2>/dev/null
+  kill -s CONT "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  status=$?
+}
 for signal in TERM INT HUP QUIT; do
   ((native)) || break
   [[ $signal == @(INT|QUIT) && ${#default_signals[@]} == 0 ]] && continue
   inside=0
   for ((round = 0; round < 20 && !inside; ++round)); do
     rm -f stopped.vf
-    "${default_signals[@]}" "$tolvane" giant.log -V -S -Fstopped.vf &
-    pid=$!
-    size=0
-    while kill -0 "$pid" 2>/dev/null; do
-      [[ -e stopped.vf ]] && size=$(size_of stopped.vf)
-      ((size > giant_start)) && break
-    done
-    kill -s STOP "$pid" 2>/dev/null
-    [[ -e stopped.vf ]] && size=$(size_of stopped.vf)
-    ((size > giant_start && size < giant_end)) && inside=1
-    kill -s "$signal" "$pid" 2>/dev/null
-    kill -s CONT "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    status=$?
+    signal_inside stopped.vf "$giant_start" "$giant_end" "$signal" \
+      "$tolvane" giant.log -V -S -Fstopped.vf
     ((inside)) || continue
     ((status == $(signal_status "$signal"))) ||
       fail "SIG$signal inside the giant record: status $status, not the signal's end"
@@ -583,6 +600,181 @@ printf '%s\n' many.log huge.log many.log huge.log |
   xargs -P 4 -I{} "$tolvane" {} --json -S -Farchive.jsonl || fail "JSON Lines: a parallel run failed"
 cmp -s <(sort archive.jsonl) <(sort many.jsonl.full huge.jsonl.full many.jsonl.full huge.jsonl.full) ||
   fail "JSON Lines, parallel runs: the archive's records differ from those of the runs one by one"
+
+# ---- Standard output redirected into a file ----
+
+# The three formats and their options; the records of each begin with
+# lines that tell them from the rest: in the PC-VAN log format "#" and a
+# digit (mail, board), "@@@News," (an announcement) or the announcement
+# separator (an empty line, then 番号またはコマンド=).
+formats=(pcvan virtual json)
+declare -A format_options=([pcvan]="" [virtual]="-V" [json]="--json")
+pcvan_starts='^(23 3[0-9]|40 40 40 4e 65 77 73 2c|0d 0a 94 d4 8d 86 82 dc 82 bd 82 cd 83 52 83 7d 83 93 83 68 3d)'
+
+# True when `file` is the first bytes of `full`, the complete output in
+# `format`, and ends where one of its records ends (or is empty or all of
+# it).
+whole_prefix_in() {
+  local format=$1 file=$2 full=$3 n
+  case $format in
+    virtual) whole_prefix "$file" "$full"; return ;;
+    json) whole_lines_prefix "$file" "$full"; return ;;
+  esac
+  n=$(size_of "$file")
+  cmp -s -n "$n" "$file" "$full" || return 1
+  ((n == 0 || n == $(size_of "$full"))) && return 0
+  tail -c +$((n + 1)) "$full" | head -c 19 | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //' |
+    grep -qE "$pcvan_starts"
+}
+
+# The sample's record starts, as the PC-VAN test above tells them: one
+# for each record of the virtual format and one for the separator.
+pcvan_records=$("$tolvane" "$sample" -A | grep -acE '^#[0-9]|^@@@News,')
+virtual_records=$("$tolvane" "$sample" -V -A | grep -acE '^@@@(News|Mail|Board|OSL|INFO),')
+((pcvan_records == virtual_records && pcvan_records > 0)) ||
+  fail "the PC-VAN records of the sample are not told as the virtual ones are"
+
+# The console of -A, complete, for each capture and format.
+for format in "${formats[@]}"; do
+  # shellcheck disable=SC2086  # the options are words
+  for log in sample many huge giant; do
+    "$tolvane" $log.log -A ${format_options[$format]} >$log.$format.console ||
+      fail "$log.log -A in $format does not convert into a file"
+  done
+done
+
+if ((native)); then
+  # A run killed at a random moment.  SIGKILL may cut a write between two
+  # pages of the file.
+  for format in "${formats[@]}"; do
+    for signal in KILL TERM INT HUP QUIT; do
+      [[ $signal == @(INT|QUIT) && ${#default_signals[@]} == 0 ]] && continue
+      for ((round = 0; round < 4; ++round)); do
+        rm -f killed.console
+        # shellcheck disable=SC2086
+        "${default_signals[@]}" "$tolvane" many.log -A ${format_options[$format]} >killed.console &
+        pid=$!
+        sleep "0.0$((RANDOM % 6))$((RANDOM % 10))"
+        kill -s "$signal" "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        whole_prefix_in "$format" killed.console many.$format.console && continue
+        if [[ $signal == KILL ]] && cmp -s -n "$(size_of killed.console)" killed.console many.$format.console &&
+            (($(size_of killed.console) % 4096 == 0)); then
+          continue
+        fi
+        fail "standard output, $format, SIG$signal, round $round: the file ($(size_of killed.console) bytes) does not end at a record"
+      done
+    done
+  done
+
+  # A signal while the giant record's parts are being written cuts them
+  # off again: the file ends where the record began, what it held before
+  # the run in front (>>), and the run ends by that signal.
+  for format in "${formats[@]}"; do
+    # The records in front of the giant one are the sample's, line for
+    # line (JSON Lines name their log).
+    head -n "$(wc -l <sample.$format.console)" giant.$format.console >before.$format.console
+    giant_start=$(size_of before.$format.console)
+    giant_end=$(($(size_of giant.$format.console) - giant_start))
+    for signal in TERM INT HUP QUIT; do
+      [[ $signal == @(INT|QUIT) && ${#default_signals[@]} == 0 ]] && continue
+      inside=0
+      for ((round = 0; round < 20 && !inside; ++round)); do
+        printf 'kept\r\n' >stopped.console
+        # shellcheck disable=SC2086  # the options are words
+        signal_inside stopped.console $((giant_start + 6)) $((giant_end + 6)) "$signal" \
+          "$tolvane" giant.log -A ${format_options[$format]} >>stopped.console
+        ((inside)) || continue
+        what="standard output, $format, SIG$signal inside the giant record"
+        ((status == $(signal_status "$signal"))) || fail "$what: status $status, not the signal's end"
+        cmp -s stopped.console <(printf 'kept\r\n'; cat before.$format.console) ||
+          fail "$what: the file ($(size_of stopped.console) bytes) does not end where the record began"
+      done
+      ((inside)) || fail "standard output, $format, SIG$signal: no run was stopped inside the giant record"
+    done
+  done
+fi
+
+# After a run with status `status` into `file`, the console redirected,
+# that failed to write it: the console's message on standard error
+# (`errors`), `kept` (the file's earlier content) in front and whole
+# records of `full` after it.
+expect_console_cut_back() {
+  local what=$1 format=$2 file=$3 errors=$4 full=$5 kept=$6
+  expect_console_failure "$what" "$errors"
+  head -c ${#kept} "$file" | cmp -s - <(printf '%s' "$kept") || fail "$what: earlier content lost"
+  tail -c +$((${#kept} + 1)) "$file" >cut.records
+  whole_prefix_in "$format" cut.records "$full" ||
+    fail "$what: the file ($(size_of "$file") bytes) does not end at a record"
+}
+
+if ((native)) && (ulimit -f 1) 2>/dev/null; then
+  # Under a size limit, truncated (>) and appended to (>>).
+  for format in "${formats[@]}"; do
+    for log in many huge; do
+      for kib in 1 64 511 513 1000 3000; do
+        for redirection in '>' '>>'; do
+          kept=""
+          [[ $redirection == '>>' ]] && kept=$'kept\r\n'
+          printf '%s' "$kept" >limited.console
+          what="standard output $redirection a file, $format, $log, $kib KiB"
+          # shellcheck disable=SC2086
+          if [[ $redirection == '>' ]]; then
+            (ulimit -f "$kib"; exec "$tolvane" $log.log -A ${format_options[$format]} >limited.console 2>limited.out)
+          else
+            (ulimit -f "$kib"; exec "$tolvane" $log.log -A ${format_options[$format]} >>limited.console 2>limited.out)
+          fi
+          status=$?
+          if (($(size_of $log.$format.console) + ${#kept} <= kib * 1024)); then
+            ((status == 0)) || fail "$what: the records fit, yet status $status"
+            continue
+          fi
+          expect_console_cut_back "$what" "$format" limited.console limited.out \
+            $log.$format.console "$kept"
+        done
+      done
+    done
+  done
+  # With -F besides: each file ends at a whole record, the console's with
+  # its message on standard error.
+  printf 'kept\r\n' >limited.vf
+  (ulimit -f 300; exec "$tolvane" many.log -V -A -Flimited.vf >limited.console 2>limited.out)
+  status=$?
+  expect_console_cut_back "standard output beside -F, 300 KiB" virtual limited.console limited.out \
+    many.virtual.console ""
+  if [[ -n $failing_calls ]]; then
+    # Without locks the cut is made all the same; a file that cannot be
+    # cut ends at the limit, and the run fails all the same.
+    for format in "${formats[@]}"; do
+      # shellcheck disable=SC2086
+      (ulimit -f 1000; exec env FAILING_CALLS=flock "${failing_env[@]}" \
+        "$tolvane" many.log -A ${format_options[$format]} >limited.console 2>limited.out)
+      status=$?
+      expect_console_cut_back "standard output without locks, $format" "$format" limited.console \
+        limited.out many.$format.console ""
+    done
+    (ulimit -f 1000; exec env FAILING_CALLS=ftruncate "${failing_env[@]}" \
+      "$tolvane" many.log -V -A >limited.console 2>limited.out)
+    status=$?
+    expect_console_failure "standard output that cannot be cut" limited.out
+    (($(size_of limited.console) == 1000 * 1024)) ||
+      fail "standard output that cannot be cut: the file is not at the limit"
+  fi
+fi
+
+# A full disk.
+if ((native)) && mount -t tmpfs -o size=256k tmpfs small 2>/dev/null; then
+  for format in "${formats[@]}"; do
+    printf 'kept\r\n' >small/console
+    # shellcheck disable=SC2086
+    "$tolvane" many.log -A ${format_options[$format]} >>small/console 2>small.out
+    status=$?
+    expect_console_cut_back "standard output on a full tmpfs, $format" "$format" small/console \
+      small.out many.$format.console $'kept\r\n'
+    rm -f small/console
+  done
+  umount small
+fi
 
 if ((failures > 0)); then
   echo "$failures failure(s)" >&2

@@ -12,6 +12,7 @@
 #include "output/output.h"
 #include "os/console.h"
 #include "os/files.h"
+#include "os/output_file.h"
 #include "os/signals.h"
 #include "io/counting_source.h"
 #include "io/io_failure.h"
@@ -273,8 +274,13 @@ int out_of_memory(const StandardOutput& out, ByteSink& error_sink) {
 
 }  // namespace
 
-int run_tolvane(int argc, const char* const* argv, const StandardOutput& out,
+int run_tolvane(int argc, const char* const* argv, const StandardOutput& given,
                 const StandardError& errors) {
+  // Standard output redirected into a regular file keeps whole records as
+  // the output file does: held signals, a failed write cut back.
+  const std::unique_ptr<OutputFileSink> file_sink =
+      given.terminal ? nullptr : OutputFileSink::of_standard_output(given.fd);
+  const StandardOutput out = file_sink ? StandardOutput{*file_sink, given.fd} : given;
   ByteSink& error_sink = errors.sink;
   ignore_file_size_signal();
   int status = kExitFailure;

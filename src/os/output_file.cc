@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #endif
 
 #include <cerrno>
+#include <csignal>
 #include <iterator>
 #include <initializer_list>
 
@@ -41,8 +43,20 @@ std::int64_t regular_file_size(int fd) {
   return size.QuadPart;
 }
 
+std::int64_t offset_of(int fd) {
+  LARGE_INTEGER none = {};
+  LARGE_INTEGER at;
+  if (!::SetFilePointerEx(handle_of(fd), none, &at, FILE_CURRENT)) return -1;
+  return at.QuadPart;
+}
+
+// A handle that the shell opened (standard output, >>) writes at its file
+// pointer, which cmd moves to the end first.
+bool opened_to_append(int) { return false; }
+
 // The handle may only append, which cannot cut; a second handle to the
-// same file, opened from the first, may.
+// same file, opened from the first, may.  The first one's file pointer,
+// where it has one, goes back to the cut.
 bool cut_file(int fd, std::int64_t size) {
   const HANDLE handle =
       ::ReOpenFile(handle_of(fd), GENERIC_WRITE,
@@ -52,6 +66,7 @@ bool cut_file(int fd, std::int64_t size) {
   at.QuadPart = size;
   const bool cut = ::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle);
   ::CloseHandle(handle);
+  if (cut) ::SetFilePointerEx(handle_of(fd), at, nullptr, FILE_BEGIN);
   return cut;
 }
 
@@ -72,15 +87,38 @@ std::int64_t regular_file_size(int fd) {
   return info.st_size;
 }
 
-// Also called from a signal handler: ftruncate is async-signal-safe.
+std::int64_t offset_of(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+bool opened_to_append(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_APPEND) != 0;
+}
+
+// Also called from a signal handler: ftruncate and lseek are
+// async-signal-safe.  A descriptor that does not append would write the
+// next bytes where the cut bytes ended, past the end: its offset goes back
+// to the cut.
 bool cut_file(int fd, std::int64_t size) {
   for (;;) {
-    if (::ftruncate(fd, static_cast<off_t>(size)) == 0) return true;
+    if (::ftruncate(fd, static_cast<off_t>(size)) == 0) break;
     if (errno != EINTR) return false;
   }
+  ::lseek(fd, static_cast<off_t>(size), SEEK_SET);
+  return true;
 }
 
 #endif
+
+// Where the next write lands in a regular file: at its end when the
+// descriptor appends, otherwise at its offset, which is the end too unless
+// the shell opened the file for writing in place (1<>file); a cut there
+// would take bytes the file held before, so that one is never cut.  -1
+// for any file that is not regular.
+std::int64_t write_start(int fd, bool appends) {
+  const std::int64_t size = regular_file_size(fd);
+  if (size < 0 || appends) return size;
+  return offset_of(fd) == size ? size : -1;
+}
 
 // The signals that end a run from outside: Ctrl-C, kill, a closed
 // terminal.  SIGKILL cannot be caught or held; Windows has none of them.
@@ -117,33 +155,40 @@ class SignalsHeld {
 
 #if !defined(_WIN32)
 
-// A record held in a regular file, for the handler of a signal that ends
-// the run during the hold.  A signal handler can reach nothing but state
-// of its own file: this is set before the handlers go in and stays as it
-// is until they are out again.
+// The records held in regular files, for the handler of a signal that
+// ends the run during a hold: the console's and the output file's may be
+// held at once.  A signal handler can reach nothing but state of its own
+// file: an entry is filled before it is marked in use, the handlers go in
+// with the first entry and out with the last.
+constexpr int kMostHeld = 2;
 struct HeldRecord {
   int fd = -1;
-  std::int64_t start = 0;  // the file's size when the record began
+  std::int64_t start = 0;  // where the record began
   bool locked = false;
+  volatile std::sig_atomic_t in_use = 0;
+};
+struct HeldRecords {
+  HeldRecord records[kMostHeld];
+  int count = 0;
   struct sigaction before[std::size(kEndingSignals)];
   bool replaced[std::size(kEndingSignals)] = {};
 };
-HeldRecord held_record;
+HeldRecords held_records;
 
-// Cuts the record's parts off, lets the other runs have the file and ends
-// the run by the same signal, now with its default action (SA_RESETHAND):
-// its status tells the shell what ended it.
+// Cuts each record's parts off, lets the other runs have the files and
+// ends the run by the same signal, now with its default action
+// (SA_RESETHAND): its status tells the shell what ended it.
 extern "C" void end_during_hold(int signal) {
-  cut_file(held_record.fd, held_record.start);
-  if (held_record.locked) ::flock(held_record.fd, LOCK_UN);
+  for (const HeldRecord& record : held_records.records) {
+    if (!record.in_use) continue;
+    cut_file(record.fd, record.start);
+    if (record.locked) ::flock(record.fd, LOCK_UN);
+  }
   ::raise(signal);
 }
 
 // A signal that the run was started with ignored stays ignored.
-void catch_ending_signals(int fd, std::int64_t start, bool locked) {
-  held_record.fd = fd;
-  held_record.start = start;
-  held_record.locked = locked;
+void replace_ending_signals() {
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
     const int signal = kEndingSignals[i];
     struct sigaction action = {};
@@ -155,30 +200,59 @@ void catch_ending_signals(int fd, std::int64_t start, bool locked) {
     for (int other : kEndingSignals) {
       if (other != signal) sigaddset(&action.sa_mask, other);
     }
-    held_record.replaced[i] = ::sigaction(signal, nullptr, &held_record.before[i]) == 0 &&
-                              held_record.before[i].sa_handler != SIG_IGN &&
-                              ::sigaction(signal, &action, nullptr) == 0;
+    held_records.replaced[i] = ::sigaction(signal, nullptr, &held_records.before[i]) == 0 &&
+                               held_records.before[i].sa_handler != SIG_IGN &&
+                               ::sigaction(signal, &action, nullptr) == 0;
   }
 }
 
-void restore_ending_signals() {
+// Returns the entry taken, or -1 when every entry is in use.
+int catch_ending_signals(int fd, std::int64_t start, bool locked) {
+  for (int i = 0; i < kMostHeld; ++i) {
+    HeldRecord& record = held_records.records[i];
+    if (record.in_use) continue;
+    record.fd = fd;
+    record.start = start;
+    record.locked = locked;
+    record.in_use = 1;
+    if (held_records.count++ == 0) replace_ending_signals();
+    return i;
+  }
+  return -1;
+}
+
+void restore_ending_signals(int entry) {
+  if (entry < 0) return;
+  held_records.records[entry].in_use = 0;
+  if (--held_records.count > 0) return;
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (held_record.replaced[i]) ::sigaction(kEndingSignals[i], &held_record.before[i], nullptr);
-    held_record.replaced[i] = false;
+    if (held_records.replaced[i]) ::sigaction(kEndingSignals[i], &held_records.before[i], nullptr);
+    held_records.replaced[i] = false;
   }
 }
 
 #else
 
-void catch_ending_signals(int, std::int64_t, bool) {}
-void restore_ending_signals() {}
+int catch_ending_signals(int, std::int64_t, bool) { return -1; }
+void restore_ending_signals(int) {}
 
 #endif
 
 }  // namespace
 
 OutputFileSink::OutputFileSink(int fd, LockFile lock_file)
-    : FdSink(fd, /*owned=*/true), lock_file_(lock_file != nullptr ? lock_file : tolvane::lock_file) {}
+    : OutputFileSink(fd, /*owned=*/true, /*appends=*/true, lock_file) {}
+
+OutputFileSink::OutputFileSink(int fd, bool owned, bool appends, LockFile lock_file)
+    : FdSink(fd, owned),
+      lock_file_(lock_file != nullptr ? lock_file : tolvane::lock_file),
+      appends_(appends) {}
+
+std::unique_ptr<OutputFileSink> OutputFileSink::of_standard_output(int fd) {
+  if (fd < 0 || regular_file_size(fd) < 0) return nullptr;
+  return std::unique_ptr<OutputFileSink>(
+      new OutputFileSink(fd, /*owned=*/false, opened_to_append(fd), nullptr));
+}
 
 // A hold still on is a record that was never finished (the run is being
 // unwound): its parts are taken back.
@@ -191,11 +265,11 @@ bool OutputFileSink::write(const char* data, std::size_t size) {
   if (size == 0) return true;
   if (!held_) {
     lock();
-    size_before_ = regular_file_size(fd());
+    start_ = write_start(fd(), appends_);
   }
   bool ok = false;
   {
-    [[maybe_unused]] const SignalsHeld signals(size_before_ >= 0);
+    [[maybe_unused]] const SignalsHeld signals(start_ >= 0);
     ok = FdSink::write(data, size);
     if (!ok) cut_back();
   }
@@ -206,14 +280,15 @@ bool OutputFileSink::write(const char* data, std::size_t size) {
 bool OutputFileSink::hold() {
   if (fd() < 0) return false;
   lock();
-  size_before_ = regular_file_size(fd());
+  start_ = write_start(fd(), appends_);
   held_ = true;
-  if (size_before_ >= 0) catch_ending_signals(fd(), size_before_, locked_);
+  if (start_ >= 0) held_entry_ = catch_ending_signals(fd(), start_, locked_);
   return true;
 }
 
 void OutputFileSink::release() {
-  if (held_) restore_ending_signals();
+  restore_ending_signals(held_entry_);
+  held_entry_ = -1;
   held_ = false;
   unlock();
 }
@@ -245,8 +320,8 @@ void OutputFileSink::unlock() {
 // this run's part of a record out of the file.  A file that cannot be cut
 // (append-only, a file system that refuses) ends inside the record.
 void OutputFileSink::cut_back() {
-  if (size_before_ < 0 || regular_file_size(fd()) == size_before_) return;
-  if (!cut_file(fd(), size_before_)) ends_inside_record_ = true;
+  if (start_ < 0 || regular_file_size(fd()) == start_) return;
+  if (!cut_file(fd(), start_)) ends_inside_record_ = true;
 }
 
 }  // namespace tolvane

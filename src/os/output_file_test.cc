@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "testing/scratch_dir.h"
@@ -182,6 +183,82 @@ TEST_F(OutputFileTest, EndingSignalDuringHoldCutsTheRecordBack) {
     EXPECT_EQ(end.signal, signal);
     EXPECT_EQ(bytes(), std::string(kKept) + "part");
   }
+}
+
+// Standard output opened by the shell's ">": written from its offset, so
+// a cut moves the offset back too, and the next write follows the kept
+// bytes with no gap.  The descriptor stays the caller's.
+TEST_F(OutputFileTest, StandardOutputWrittenFromItsOffset) {
+  const int fd = ::open(path().c_str(), O_WRONLY);
+  ASSERT_EQ(::lseek(fd, 0, SEEK_END), 6);
+  {
+    const std::unique_ptr<OutputFileSink> sink = OutputFileSink::of_standard_output(fd);
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(sink->write("whole\r\n", 7));
+    ASSERT_TRUE(sink->hold());
+    ASSERT_TRUE(sink->write("part", 4));
+    sink->cancel();
+    EXPECT_EQ(bytes(), std::string(kKept) + "whole\r\n");
+    const std::string big(8000, 'x');
+    {
+      const SizeLimit limit(4096);
+      EXPECT_FALSE(sink->write(big.data(), big.size()));
+    }
+    EXPECT_EQ(bytes(), std::string(kKept) + "whole\r\n");
+    ASSERT_TRUE(sink->write("next\r\n", 6));
+    EXPECT_FALSE(sink->ends_inside_record());
+  }
+  EXPECT_EQ(bytes(), std::string(kKept) + "whole\r\nnext\r\n");
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1);  // still open
+  ::close(fd);
+}
+
+// A descriptor whose offset stands inside the file (1<>file) overwrites
+// what the file held before: a cut would take the rest of it, so none is
+// made.  A pipe is no regular file at all.
+TEST_F(OutputFileTest, StandardOutputThatIsNoFileToCut) {
+  const int fd = ::open(path().c_str(), O_WRONLY);
+  {
+    const std::unique_ptr<OutputFileSink> sink = OutputFileSink::of_standard_output(fd);
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(sink->hold());
+    ASSERT_TRUE(sink->write("KE", 2));
+    sink->cancel();
+  }
+  ::close(fd);
+  EXPECT_EQ(bytes(), "KEpt\r\n");
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  EXPECT_EQ(OutputFileSink::of_standard_output(pipe_ends[1]), nullptr);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+}
+
+// The console and the output file hold a record each when the signal
+// comes: both are cut back.
+TEST_F(OutputFileTest, EndingSignalCutsBothHeldRecords) {
+  const std::string console = dir_ + "/console";
+  std::ofstream(console, std::ios::binary) << kKept;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGTERM, SIG_DFL);
+    const int console_fd = ::open(console.c_str(), O_WRONLY | O_APPEND);
+    const std::unique_ptr<OutputFileSink> standard_output =
+        OutputFileSink::of_standard_output(console_fd);
+    OutputFileSink file(open_output());
+    if (!standard_output || !standard_output->hold() || !standard_output->write("one", 3) ||
+        !file.hold() || !file.write("two", 3)) {
+      ::_exit(1);
+    }
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(bytes(), kKept);
+  std::ifstream in(console, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kKept);
 }
 
 }  // namespace
