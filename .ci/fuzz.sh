@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # CI fuzzing: builds the libFuzzer targets (clang, ASan and UBSan), seeds
 # a corpus for each from the tests (fuzz/seeds.sh) and fuzzes each for a
-# bounded time, printing its executions per second:
-#   fuzz_convert          the whole converter, from memory and through a pipe
+# bounded time, printing its executions per second and in all, and at the
+# end a table of every target's:
+#   fuzz_convert          the whole converter, in memory
+#   fuzz_convert_pipe     the converter reading through a pipe and the spool
 #   fuzz_command_line     the command line and the derived output name
 #   fuzz_console_encoder  the console encoder, over pieces cut anywhere
 # Any finding fails the run: a crash, a failed check, a sanitizer report,
@@ -62,7 +64,7 @@ fi
 
 # ---- Build ----
 
-targets=(fuzz_convert fuzz_command_line fuzz_console_encoder)
+targets=(fuzz_convert fuzz_convert_pipe fuzz_command_line fuzz_console_encoder)
 cmake --preset fuzz
 cmake --build --preset fuzz -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
@@ -91,6 +93,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 # ---- Fuzzing, one target after the other ----
 
 failed=0
+rates=()  # a line for each target: its rate and executions, or FAILED
 for target in "${targets[@]}"; do
   fuzzer=$PWD/build/fuzz/$target
   target_artifacts=$artifacts/$target
@@ -109,7 +112,7 @@ for target in "${targets[@]}"; do
   seeds=$(find "$corpus" -type f | wc -l)
 
   extra=()
-  [[ $target == fuzz_convert ]] && extra+=(-dict="$dictionary")
+  [[ $target == fuzz_convert* ]] && extra+=(-dict="$dictionary")
   echo "fuzz.sh: $target: $seeds inputs in the corpus, fuzzing for ${seconds}s"
   # The fuzzer's progress lines go to a log of their own, which the CI
   # output shows only in part: the statistics, or the report of a finding.
@@ -147,13 +150,20 @@ for target in "${targets[@]}"; do
       echo "fuzz.sh: finding kept in $f; reproduce with: $fuzzer $f" >&2
     done
     failed=1
+    rates+=("$(printf '%-22s %12s %14s' "$target" FAILED -)")
     continue
   fi
   grep -E '^(Done|stat::)' -- "$fuzz_log" || true
   speed=$(awk '/^stat::average_exec_per_sec:/ {print $2}' "$fuzz_log")
-  echo "fuzz.sh: $target: ${speed:-?} executions per second"
+  total=$(awk '/^stat::number_of_executed_units:/ {print $2}' "$fuzz_log")
+  echo "fuzz.sh: $target: ${speed:-?} executions per second, ${total:-?} in all"
   echo "fuzz.sh: $target: no finding in ${seconds}s"
+  rates+=("$(printf '%-22s %12s %14s' "$target" "${speed:-?}" "${total:-?}")")
 done
+if ((${#rates[@]} > 0)); then
+  printf '%-22s %12s %14s\n' target 'execs/s' 'execs in all'
+  printf '%s\n' "${rates[@]}"
+fi
 if ((failed)); then
   exit 1
 fi

@@ -3,9 +3,11 @@
 # directory:  bash fuzz/seeds.sh <target> <directory>
 #
 #   fuzz_convert          every capture log of the examples and the sample,
-#                         with each option set, several ways of reading
-#                         it through a pipe and each read size (the first
-#                         byte, see fuzz_convert.cc)
+#                         with each option set, read size and writer size
+#                         (the first byte, see fuzz_convert.cc)
+#   fuzz_convert_pipe     the same logs and a long message, with each
+#                         option set, several ways of reading them through
+#                         a pipe and each read size (see fuzz_convert_pipe.cc)
 #   fuzz_command_line     the examples' command lines and the derived names
 #                         of the manual page, with each rule for "/"
 #   fuzz_console_encoder  the examples' console output, whole, byte by byte
@@ -33,25 +35,36 @@ sources() {
   done
 }
 
+# Each capture log of the examples and the sample, once behind each of
+# the first bytes given.
+write_log_seeds() {
+  local log name selector
+  for log in examples/sample.log tests/examples/*/capture.log; do
+    [[ -f $log ]] || continue
+    name=${log%/capture.log}
+    name=${name##*/}
+    [[ $log == examples/sample.log ]] && name=sample
+    for selector in "$@"; do
+      { byte "$selector"; cat -- "$log"; } >"$out/$name-$selector"
+      count=$((count + 1))
+    done
+  done
+}
+
 count=0
 case $target in
   fuzz_convert)
-    logs=(examples/sample.log tests/examples/*/capture.log)
-    selectors=(0 1 2 3 4 5 8 13 15 22 27 52 77 102)
-    for log in "${logs[@]}"; do
-      [[ -f $log ]] || continue
-      name=${log%/capture.log}
-      name=${name##*/}
-      [[ $log == examples/sample.log ]] && name=sample
-      # Option sets 0 to 5 (5: JSON Lines) read as from a file (and
-      # through a pipe with the real memory bound); 8, 13, 15 and 22
-      # through a pipe with smaller bounds; 27, 52, 77 and 102 at read
-      # sizes of 2, 7, 81 and 4096.
-      for selector in "${selectors[@]}"; do
-        { byte "$selector"; cat -- "$log"; } >"$out/$name-$selector"
-        count=$((count + 1))
-      done
-    done
+    # Option sets 0 to 5 (5: JSON Lines) read whole into writers of 4 KiB;
+    # 7, 14, 21 and 28 at read sizes of 2, 7, 81 and 4096; 35, 41, 52 and
+    # 57 into writers of 64 bytes, whole and at three read sizes.
+    write_log_seeds 0 1 2 3 4 5 7 14 21 28 35 41 52 57
+    ;;
+  fuzz_convert_pipe)
+    # Option sets 0 to 5 with the real memory bound; 8, 15, 22 and 29 with
+    # smaller ones; 37, 68, 99 and 130 through the temporary file at read
+    # sizes of 2, 7, 81 and 4096; 161 into writers of 64 bytes.
+    selectors=(0 1 2 3 4 5 8 15 22 29 37 68 99 130 161)
+    write_log_seeds "${selectors[@]}"
     # A message of 50 KB, as the long ones of the robustness test: its
     # copy goes back further than the reader's own buffer keeps, so that
     # through a pipe the spool gives the lines again.
