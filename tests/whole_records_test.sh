@@ -89,14 +89,15 @@ for ((i = 0; i < 64; ++i)); do cat "$sample"; done >block.log
 for ((i = 0; i < 64; ++i)); do cat block.log; done >many.log
 rm block.log
 
-# One corner message of 12,000 lines (about 720 KB: larger than the
-# writer's buffer of 512 KiB), between two ordinary sessions.
+# One corner message of 40,000 lines (about 2.4 MB: larger than the
+# writer's buffer of 512 KiB, and than the 2 MiB it grows to in a regular
+# file), between two ordinary sessions.
 {
   cat "$sample"
   printf '\x81\x96\x81\x96\x81\x96\x81@\x83R\x81[\x83i\x81[\x83R\x83}\x83\x93\x83h\x81@\x81\x96\x81\x96\x81\x96\r\n'
   printf '\x94\xd4\x8d\x86  \x81@\x8e\xf3\x90M\x93\xfa\x81@ \x8e\xf3\x90M\x8e\x9e   \x91\x97\x90M\x8e\xd2    \x83^\x83C\x83g\x83\x8b\r\n'
   printf '00777  94-05-20 10:00:00 HUGE0001  big one\r\n\r\n'
-  for ((i = 0; i < 12000; ++i)); do printf 'line %05d of the long message, padded to some length ....\r\n' "$i"; done
+  seq -f 'line %05g of the long message, padded to some length ....' 0 39999 | sed 's/$/\r/'
   printf '\x94\xd4\x8d\x86  \x81@\x8e\xf3\x90M\x93\xfa\x81@ \x8e\xf3\x90M\x8e\x9e   \x91\x97\x90M\x8e\xd2    \x83^\x83C\x83g\x83\x8b\r\n'
   cat "$sample"
 } >huge.log
@@ -119,7 +120,7 @@ rm block.log
 "$tolvane" giant.log -V -S -Fgiant.full || fail "giant.log does not convert"
 # The sample's records stand in front of the giant one.
 "$tolvane" "$sample" -V -S -Fsample.full || fail "the sample does not convert"
-if ! grep -aq '^@@@123,0,' many.full || ! grep -aq '^@@@777,0,12001,' huge.full ||
+if ! grep -aq '^@@@123,0,' many.full || ! grep -aq '^@@@777,0,40001,' huge.full ||
     ! grep -aq '^@@@778,0,400001,' giant.full; then
   fail "the captures do not hold the records the tests rely on"
 fi
@@ -139,10 +140,11 @@ whole_prefix() {
 }
 
 # The records of the files given, one per line, sorted: each record's
-# lines joined with a mark.
+# lines joined with a mark, as they come (a record of 40,000 lines built
+# up in a variable would take awk time in the square of its length).
 records_of() {
-  cat "$@" | awk '/^@@@(News|Mail|Board|OSL|INFO),/ { if (r != "") print r; r = "" }
-                  { r = r $0 "<EOL>" } END { if (r != "") print r }' | sort
+  cat "$@" | awk '/^@@@(News|Mail|Board|OSL|INFO),/ { if (NR > 1) printf "\n" }
+                  { printf "%s<EOL>", $0 } END { if (NR > 0) printf "\n" }' | sort
 }
 
 # ---- A run killed at any moment ----
@@ -320,7 +322,7 @@ printf 'kept\r\n' >both.full
 
 if ((native)) && (ulimit -f 1) 2>/dev/null; then
   for log in many huge; do
-    for kib in 1 64 300 511 512 513 1000 20000; do
+    for kib in 1 64 300 511 512 513 1000 2047 2049 20000; do
       limited_run "$log.log" "$kib"
       status=$?
       if (($(size_of "$log.full") + 6 <= kib * 1024)); then
@@ -556,7 +558,7 @@ if ((native)); then
   done
 fi
 if ((native)) && (ulimit -f 1) 2>/dev/null; then
-  for kib in 1 511 513; do
+  for kib in 1 511 513 2049; do
     rm -f limited.jsonl
     (ulimit -f "$kib"; exec "$tolvane" huge.log --json -S -Flimited.jsonl) >limited.out 2>&1
     status=$?
@@ -712,7 +714,7 @@ if ((native)) && (ulimit -f 1) 2>/dev/null; then
   # Under a size limit, truncated (>) and appended to (>>).
   for format in "${formats[@]}"; do
     for log in many huge; do
-      for kib in 1 64 511 513 1000 3000; do
+      for kib in 1 64 511 513 2047 2049 3000; do
         for redirection in '>' '>>'; do
           kept=""
           [[ $redirection == '>>' ]] && kept=$'kept\r\n'

@@ -38,6 +38,7 @@ class Console {
           std::size_t capacity = TextWriter::kDefaultCapacity)
       : writer_(out.sink, capacity), errors_(error_sink, capacity) {
     writer_.set_write_each_record(out.terminal);
+    if (out.regular_file) writer_.allow_growth(TextWriter::kMostRegularFileCapacity);
   }
 
   TextWriter& writer() { return writer_; }
@@ -179,6 +180,7 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
   bool one_file = false;
   if (files.output) {
     file = std::make_unique<TextWriter>(*files.output, sizes.writer);
+    if (files.output->is_regular_file()) file->allow_growth(TextWriter::kMostRegularFileCapacity);
     // A pager that quits early must not cost the output file its records.
     ignore_broken_pipe_signal();
     one_file = out.fd >= 0 && is_same_file(out.fd, files.output->fd());
@@ -280,7 +282,8 @@ int run_tolvane(int argc, const char* const* argv, const StandardOutput& given,
   // the output file does: held signals, a failed write cut back.
   const std::unique_ptr<OutputFileSink> file_sink =
       given.terminal ? nullptr : OutputFileSink::of_standard_output(given.fd);
-  const StandardOutput out = file_sink ? StandardOutput{*file_sink, given.fd} : given;
+  const StandardOutput out =
+      file_sink ? StandardOutput{*file_sink, given.fd, false, /*regular_file=*/true} : given;
   ByteSink& error_sink = errors.sink;
   ignore_file_size_signal();
   int status = kExitFailure;

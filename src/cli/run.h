@@ -60,6 +60,8 @@ struct StandardOutput {
   ByteSink& sink;
   int fd = -1;            // its descriptor; -1 when it has none
   bool terminal = false;  // a terminal gets each record when it is done
+  // A regular file: its writer's buffer grows for a large record.
+  bool regular_file = false;
 };
 
 // Standard error as the program finds it.  A sink alone stands for one

@@ -7,7 +7,7 @@
 namespace tolvane {
 
 TextWriter::TextWriter(ByteSink& sink, std::size_t capacity)
-    : sink_(sink), capacity_(std::max<std::size_t>(capacity, 2)),
+    : sink_(sink), capacity_(std::max<std::size_t>(capacity, 2)), most_capacity_(capacity_),
       buffer_(new char[capacity_]) {}
 
 bool TextWriter::write(std::string_view piece) {
@@ -87,9 +87,22 @@ bool TextWriter::append(const char* data, std::size_t size) {
 }
 
 // The buffer is full: out go the whole records in front of it or, when the
-// record being collected fills it alone, that record's first part.
+// record being collected fills it alone, the buffer grows if it may, and
+// otherwise that record's first part goes out.
 bool TextWriter::make_room() {
-  return committed_ > 0 ? write_whole(committed_) : write_part();
+  if (committed_ > 0) return write_whole(committed_);
+  if (capacity_ < most_capacity_) {
+    grow();
+    return true;
+  }
+  return write_part();
+}
+
+void TextWriter::grow() {
+  std::unique_ptr<char[]> larger(new char[most_capacity_]);
+  std::memcpy(larger.get(), buffer_.get(), used_);
+  buffer_ = std::move(larger);
+  capacity_ = most_capacity_;
 }
 
 // Writes the first `size` bytes, whole records or the last part of one,

@@ -5,6 +5,7 @@
 #ifndef TOLVANE_IO_TEXT_WRITER_H_
 #define TOLVANE_IO_TEXT_WRITER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -61,6 +62,15 @@ class TextWriter {
   // adds to a run.
   static constexpr std::size_t kDefaultCapacity = 512 * 1024;
 
+  // The most that the buffer of a writer into a regular file grows to for
+  // a record larger than kDefaultCapacity (allow_growth): a record written
+  // whole cannot be cut between two parts by a SIGKILL.  Killed at random
+  // moments while writing records of 1.2 MB, 43 and 53 of 150 runs (two
+  // trials) ended between two parts at 512 KiB, none at 2 MiB.  Two
+  // writers grown this far keep a run at 7.2 MiB of memory, against 4.0
+  // MiB for a log whose records all fit 512 KiB, which never grows them.
+  static constexpr std::size_t kMostRegularFileCapacity = 2 * 1024 * 1024;
+
   explicit TextWriter(ByteSink& sink, std::size_t capacity = kDefaultCapacity);
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -110,6 +120,10 @@ class TextWriter {
   // Writes every record at its end: a terminal shows each when it is done.
   void set_write_each_record(bool on) { write_each_record_ = on; }
 
+  // Lets the buffer grow to `most` bytes, in one step, when a record fills
+  // it alone; only a record larger than that then goes out in parts.
+  void allow_growth(std::size_t most) { most_capacity_ = std::max(most, capacity_); }
+
   // True when nothing waits to be written.
   bool empty() const { return used_ == 0; }
 
@@ -119,11 +133,13 @@ class TextWriter {
  private:
   bool append(const char* data, std::size_t size);
   bool make_room();
+  void grow();
   bool write_whole(std::size_t size);
   bool write_part();
 
   ByteSink& sink_;
-  const std::size_t capacity_;
+  std::size_t capacity_;
+  std::size_t most_capacity_;  // what the buffer may grow to
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;       // bytes collected
   std::size_t committed_ = 0;  // of which whole records

@@ -118,7 +118,8 @@ class HoldingSink final : public ByteSink {
 };
 
 // Each write holds whole records only, unless a record fills the buffer
-// alone: that one goes out in parts between a hold and a release.  The
+// alone, grown as far as it may: that one goes out in parts between a hold
+// and a release.  The
 // records here are each piece up to a "|".
 TEST(TextWriterTest, WritesWholeRecordsOnly) {
   struct Case {
@@ -126,6 +127,7 @@ TEST(TextWriterTest, WritesWholeRecordsOnly) {
     std::size_t capacity;
     std::vector<std::string> records;
     std::vector<std::string> events;
+    std::size_t most_capacity = 0;  // allow_growth's; 0: none
   };
   const Case cases[] = {
       {"records that fit stay until the end", 10, {"abc", "def"}, {"abcdef"}},
@@ -143,11 +145,22 @@ TEST(TextWriterTest, WritesWholeRecordsOnly) {
        {"xy", "<hold>", "abcdefghij", "klmno", "<release>", "z"}},
       {"a record filling the buffer exactly is one write", 10, {"abcdefghij"}, {"abcdefghij"}},
       {"CR LF counts in the record's size", 4, {"ab\n", "c\n"}, {"ab\r\n", "c\r\n"}},
+      {"a record larger than a buffer that may grow grows it and goes out whole",
+       10,
+       {"xy", "abcdefghijklmno", "z"},
+       {"xy", "abcdefghijklmnoz"},
+       20},
+      {"a record larger than the grown buffer goes out in parts",
+       4,
+       {"abcdefghijkl", "m"},
+       {"<hold>", "abcdefgh", "ijkl", "<release>", "m"},
+       8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HoldingSink sink;
     TextWriter writer(sink, c.capacity);
+    writer.allow_growth(c.most_capacity);
     for (const std::string& record : c.records) {
       EXPECT_TRUE(writer.write(record));
       EXPECT_TRUE(writer.end_record());

@@ -298,6 +298,8 @@ void OutputFileSink::cancel() {
   release();
 }
 
+bool OutputFileSink::is_regular_file() const { return regular_file_size(fd()) >= 0; }
+
 bool OutputFileSink::close() {
   if (held_) cancel();
   unlock();

@@ -45,6 +45,9 @@ class OutputFileSink final : public FdSink {
   // Ends a hold still on (cancel), and closes the file: see FdSink::close.
   bool close();
 
+  // True for a regular file, which a failed write is cut back in.
+  bool is_regular_file() const;
+
   // True when a write failed and what it left of a record could not be
   // cut off again: the file ends inside a record.
   bool ends_inside_record() const { return ends_inside_record_; }
