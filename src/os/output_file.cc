@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -214,6 +215,8 @@ int catch_ending_signals(int fd, std::int64_t start, bool locked) {
     record.fd = fd;
     record.start = start;
     record.locked = locked;
+    // The entry is whole before the handler may see it in use.
+    std::atomic_signal_fence(std::memory_order_release);
     record.in_use = 1;
     if (held_records.count++ == 0) replace_ending_signals();
     return i;
