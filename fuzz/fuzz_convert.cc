@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tolvane::MemorySource source(log);
   convert(options, source, file_reads_chosen ? chosen : whole, from_file);
 
-  if (options.json) {
+  if (options.format == tolvane::RecordFormat::kJson) {
     check(tolvane::testing::are_json_lines(from_file.console.bytes()),
           "every console line of JSON Lines is valid UTF-8 and JSON");
     check(tolvane::testing::are_json_lines(from_file.file.bytes()),

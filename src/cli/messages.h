@@ -67,11 +67,7 @@ inline constexpr std::string_view kWrittenSummary =
 inline constexpr std::string_view kNothingFoundSummary =
     sjis_literal<u8"tolvane: J&P HOTLINE の画面が見つかりませんでした. "
                  u8"J&P HOTLINE のキャプチャ (シフトJIS) か確かめてください.\n">;
-inline constexpr std::string_view kMailKind = sjis_literal<u8"メール">;
-inline constexpr std::string_view kCornerKind = sjis_literal<u8"コーナー">;
-inline constexpr std::string_view kLibraryKind = sjis_literal<u8"ファイル">;
-inline constexpr std::string_view kUsageKind = sjis_literal<u8"ご利用実績">;
-inline constexpr std::string_view kAnnouncementKind = sjis_literal<u8"お知らせ">;
+// (Each kind's name is its summary_word in output/record_kind.h.)
 inline constexpr std::string_view kCountUnit = sjis_literal<u8"件">;
 inline constexpr std::string_view kKindSeparator = sjis_literal<u8"、">;
 // Words of the command line that the run passed over.

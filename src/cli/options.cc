@@ -43,7 +43,7 @@ bool apply_option(CommandLine& line, const char* argument) {
       o.track_replies = true;
       break;
     case 'V':
-      o.virtual_format = true;
+      if (o.format != RecordFormat::kJson) o.format = RecordFormat::kVirtual;
       o.track_replies = true;
       break;
     default:  // other letters, and a lone "-" or "/", are ignored
@@ -81,7 +81,7 @@ CommandLine parse_command_line(int argc, const char* const* argv,
         return line;
       }
       if (std::strcmp(argument, "--json") == 0) {
-        line.options.json = true;
+        line.options.format = RecordFormat::kJson;
         line.options.track_replies = true;
         continue;
       }
@@ -103,8 +103,9 @@ CommandLine parse_command_line(int argc, const char* const* argv,
 
 std::string output_file_name(const CommandLine& line) {
   if (line.output_name) return *line.output_name;
-  return derive_output_name(line.log_name.value_or(std::string()), line.options.virtual_format,
-                            line.options.json);
+  const RecordFormat format = line.options.format;
+  return derive_output_name(line.log_name.value_or(std::string()),
+                            format == RecordFormat::kVirtual, format == RecordFormat::kJson);
 }
 
 }  // namespace tolvane

@@ -33,7 +33,7 @@ CommandLine parse(const std::vector<std::string>& args,
 std::string flags(const RunOptions& o) {
   std::string s;
   for (bool b : {o.write_file, o.titles_to_console, o.all_to_console, o.track_replies,
-                 o.virtual_format}) {
+                 o.format == RecordFormat::kVirtual}) {
     s += b ? '1' : '0';
   }
   return s;
@@ -170,7 +170,8 @@ TEST(OptionsTest, JsonLines) {
   };
   const Row rows[] = {
       {{"day1.log", "--json", "-F"}, true, "11010", "day1.jsonl"},
-      {{"--json", "-V", "-S", "-F", "logs/monday.capture"}, true, "10011", "logs/monday.jsonl"},
+      {{"--json", "-V", "-S", "-F", "logs/monday.capture"}, true, "10010", "logs/monday.jsonl"},
+      {{"-V", "--json", "-F", "logs/monday.capture"}, true, "11010", "logs/monday.jsonl"},
       {{"day1.log", "--json", "-Fa.txt"}, true, "11010", "a.txt"},
       {{"day1.log", "--JSON", "-json", "--json=1", "-F"}, false, "11000", "day1.j&p"},
   };
@@ -178,7 +179,7 @@ TEST(OptionsTest, JsonLines) {
     const CommandLine line = parse(row.args);
     SCOPED_TRACE(row.output_file);
     EXPECT_EQ(line.action, Action::kConvert);
-    EXPECT_EQ(line.options.json, row.json);
+    EXPECT_EQ(line.options.format == RecordFormat::kJson, row.json);
     EXPECT_EQ(flags(line.options), row.flags);
     EXPECT_EQ(output_file_name(line), row.output_file);
   }

@@ -186,7 +186,7 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
   // JSON Lines are UTF-8 already: a terminal gets them unconverted.
   std::unique_ptr<ByteSink> utf8_sink;
   std::unique_ptr<TextWriter> utf8_console;
-  if (line.options.json && out.terminal && out.fd >= 0) {
+  if (line.options.format == RecordFormat::kJson && out.terminal && out.fd >= 0) {
     utf8_sink = open_utf8_console(out.fd);
     utf8_console = std::make_unique<TextWriter>(*utf8_sink);
     utf8_console->set_write_each_record(true);

@@ -22,19 +22,15 @@ std::string passed_over_note(const CommandLine& line) {
 }
 
 std::string summary_note(const RecordTally& tally, const std::string* output_name) {
-  const struct {
-    std::string_view kind;
-    std::uint64_t count;
-  } kinds[] = {
-      {lit::kMailKind, tally.mail},       {lit::kCornerKind, tally.corner},
-      {lit::kLibraryKind, tally.library}, {lit::kUsageKind, tally.usage},
-      {lit::kAnnouncementKind, tally.announcements},
-  };
   std::string list;
-  for (const auto& k : kinds) {
-    if (k.count == 0) continue;
+  for (std::size_t i = 0; i < kRecordKindCount; ++i) {
+    const std::uint64_t count = tally.records[i];
+    if (count == 0) continue;
     if (!list.empty()) list += lit::kKindSeparator;
-    list.append(k.kind).append(" ").append(std::to_string(k.count)).append(lit::kCountUnit);
+    list.append(kRecordKinds[i].summary_word)
+        .append(" ")
+        .append(std::to_string(count))
+        .append(lit::kCountUnit);
   }
   if (list.empty()) return std::string(lit::kNothingFoundSummary);
   if (output_name == nullptr) return lit::with_values(lit::kConvertedSummary, {list});

@@ -103,7 +103,7 @@ TEST(CaptureMailTest, CornerMessageAfterMailHasNoCorner) {
                       kMessage123, "", "本文", kReceivedList};
   Harness h(capture(lines), options_from("-S"));
   h.scan();
-  EXPECT_EQ(std::string(h.ctx.record.kind), "Board");
+  EXPECT_EQ(h.ctx.record.kind, RecordKind::kCorner);
   EXPECT_EQ(h.ctx.record.corner_number, 0);
   EXPECT_EQ(sjis("＊不明＊"), h.ctx.record.corner_name);
 }
@@ -159,14 +159,14 @@ TEST(CaptureFileLibraryTest, FieldsOfFileEntry) {
   Harness h(capture({kFileList, entry, "", "説明文です。", kDownloadPrompt + "N"}),
             options_from("-V"));
   // A time left from an earlier line, and a reply of an earlier message.
-  h.ctx.record.hour = 21;
-  h.ctx.record.minute = 7;
-  h.ctx.record.second = 45;
+  h.ctx.record.stamp.hour = 21;
+  h.ctx.record.stamp.minute = 7;
+  h.ctx.record.stamp.second = 45;
   h.ctx.record.reply_to = 77;
   h.scan();
   const MessageRecord& r = h.ctx.record;
   EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Osl);
-  EXPECT_EQ(r.second, 0);
+  EXPECT_EQ(r.stamp.second, 0);
   EXPECT_EQ(r.reply_to, 0);
   EXPECT_EQ(h.console_bytes(),
             crlf(sjis("@@@OSL,0,＊不明＊,ABCD0001,   12345,94/05/14,00:00\n"
@@ -390,7 +390,7 @@ TEST(CaptureModeTest, ModesWithoutRecord) {
     EXPECT_EQ(h.console_bytes(), "");
     EXPECT_EQ(h.file_bytes(), "");
     EXPECT_EQ(h.ctx.state.selected_corner, 7);
-    EXPECT_EQ(std::string(r.kind), "Board");
+    EXPECT_EQ(r.kind, RecordKind::kCorner);
     EXPECT_EQ(r.message_number, 123);
     EXPECT_EQ(std::string(r.extra), " ");
     EXPECT_EQ(std::string(r.sender), "PREV");
