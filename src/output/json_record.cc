@@ -199,16 +199,28 @@ void JsonRecord::number_field(std::string& out, FieldName name, long long value)
 // no one line spells it), so that nothing passes for a date that is none.
 void JsonRecord::date_fields(std::string& out, const MessageRecord& r) {
   const Stamp& s = r.stamp;
-  char text[48];
   if (is_real_date(s)) {
-    const int length = std::snprintf(text, sizeof text, "\"%04d-%02d-%02dT%02d:%02d:%02d+09:00\"",
-                                     full_year(s.year), s.month, s.day, s.hour, s.minute,
-                                     s.second);
+    // Put digit by digit: with snprintf, a run with --json -S -F took
+    // about 5 % longer.
+    char date[] = "\"0000-00-00T00:00:00+09:00\"";
+    auto put = [&date](std::size_t at, int value) {
+      date[at] = static_cast<char>('0' + value / 10);
+      date[at + 1] = static_cast<char>('0' + value % 10);
+    };
+    const int year = full_year(s.year);
+    put(1, year / 100);
+    put(3, year % 100);
+    put(6, s.month);
+    put(9, s.day);
+    put(12, s.hour);
+    put(15, s.minute);
+    put(18, s.second);
     field_name(out, "date");
-    out.append(text, static_cast<std::size_t>(length));
+    out.append(date, sizeof date - 1);
     return;
   }
   std::string_view shown = trimmed(r.stamp_text);
+  char text[48];
   if (shown.empty()) {
     const int length = std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d:%02d", s.year,
                                      s.month, s.day, s.hour, s.minute, s.second);

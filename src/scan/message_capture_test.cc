@@ -2,6 +2,7 @@
 // the scan so that the hand-over is the real one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -435,6 +436,39 @@ TEST(CaptureRedispatchTest, LastLineAndTerminatorReadAgainAfterCopy) {
     h.scan();
     EXPECT_EQ(h.console_bytes(), row.console);
     EXPECT_EQ(h.file_bytes(), row.file);
+  }
+}
+
+// ---- JSON Lines: the whole text, read once ----
+
+// A message's text in JSON: the lines between its header's empty line and
+// the terminator, without the empty lines around them; a line longer than
+// a read comes whole, a NUL is left out and counted, a lone CR stays.
+// Read in one piece from the reader's buffer, or again a piece at a time
+// when the buffer no longer holds it (small reads), the record is the
+// same, on the console with -A as in the file; the scan goes on after the
+// terminator either way.
+TEST(CaptureJsonTest, WholeTextWhateverTheReader) {
+  const std::string long_line = std::string(500, 'x') + "あ";
+  const std::string log = capture(Lines{kCornerMenu, kReceivedList, kMessage123, "", "", "first",
+                                        long_line, std::string("nul\0here", 8), "lone\rcr", "",
+                                        "last", "", "", kReceivedList, kMessage123, "", "again",
+                                        kReceivedList});
+  const std::string body = "\"body\":\"first\\n" + std::string(500, 'x') +
+                           "あ\\nnulhere\\nlone\\rcr\\n\\nlast\\n\"";
+  std::string first;
+  for (const std::size_t read_size : {1, 7, 64, 300, 4096, 1 << 18}) {
+    SCOPED_TRACE(read_size);
+    Harness h(log, options_from("--json -A -F"));
+    ASSERT_EQ(h.convert(read_size), ConvertResult::kConverted);
+    const std::string& file = h.file_bytes();
+    EXPECT_EQ(h.console_bytes(), file);
+    EXPECT_NE(file.find(body), std::string::npos) << file;
+    EXPECT_NE(file.find("\"replaced\":1}\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\"body\":\"again\\n\""), std::string::npos) << file;
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 2) << file;
+    if (first.empty()) first = file;
+    EXPECT_EQ(file, first);
   }
 }
 
