@@ -5,7 +5,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # their directory ("Entering directory"), burying the build's own lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: demo test test-asan test-release build clean package
+.PHONY: demo test test-asan test-release build clean package install uninstall
+
+# Where `make install` installs and `make uninstall` removes from, as
+# usual: PREFIX (/usr/local by default), under DESTDIR when it is set.
+PREFIX ?= /usr/local
 
 build:
 	cmake --preset release
@@ -41,6 +45,16 @@ test-asan test-release: test-%:
 # The Debian package, build/release/tolvane_1.0.0_<arch>.deb.
 package: build
 	cpack --preset release
+
+# The installation records what it wrote, with each file's checksum, in
+# PREFIX/share/tolvane/installed-files; the uninstall removes the files
+# that are still as written and the folders the installation made, when
+# empty (cmake/uninstall.cmake), and needs no build tree.
+install: build
+	DESTDIR='$(DESTDIR)' cmake --install build/release --prefix '$(PREFIX)'
+
+uninstall:
+	DESTDIR='$(DESTDIR)' cmake -D PREFIX='$(PREFIX)' -P cmake/uninstall.cmake
 
 clean:
 	rm -rf build
