@@ -28,19 +28,17 @@ demo:
 	./build/release/tolvane examples/sample.log
 
 # The sanitizer build, then the release build; each can be run alone.
-# The asan configuration stops at once when GoogleTest is missing.  After
-# each run, every skipped test is listed with its reason, which ctest
-# itself does not show.
+# The asan configuration stops at once when GoogleTest is missing.  Each
+# prints a line per phase, the output of whatever failed, ctest's summary
+# and every skipped test with its reason, which ctest itself does not
+# show; the whole output is in build/test-asan.log and
+# build/test-release.log (tests/make_test.sh).
 test:
 	$(MAKE) test-asan
 	$(MAKE) test-release
 
 test-asan test-release: test-%:
-	cmake --preset $*
-	cmake --build --preset $* -j $(JOBS)
-	rm -f build/$*/ctest-results.xml
-	ctest --preset $* -j $(JOBS) --output-junit ctest-results.xml; \
-	  status=$$?; bash tests/report_skipped.sh build/$*/ctest-results.xml; exit $$status
+	@bash tests/make_test.sh $* $(JOBS)
 
 # The Debian package, build/release/tolvane_1.0.0_<arch>.deb.
 package: build
