@@ -34,8 +34,8 @@ demo:
 # show; the whole output is in build/test-asan.log and
 # build/test-release.log (tests/make_test.sh).
 test:
-	$(MAKE) test-asan
-	$(MAKE) test-release
+	@$(MAKE) test-asan
+	@$(MAKE) test-release
 
 test-asan test-release: test-%:
 	@bash tests/make_test.sh $* $(JOBS)
