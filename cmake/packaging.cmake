@@ -79,4 +79,16 @@ else()
   endif()
 endif()
 
+# The package is made from an installation into a scratch folder, which
+# leaves its record there (install_record.cmake): a package gets no such
+# record, which an uninstall would take for that of an installation into
+# /usr.  The Debian package gets, in its place, the overrides of lintian
+# tags that do not apply to it, with their reasons
+# (dist/tolvane.lintian-overrides).
+set(CPACK_TOLVANE_RECORD ${tolvane_record})
+if(NOT WIN32)
+  set(CPACK_TOLVANE_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/dist/tolvane.lintian-overrides)
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
+
 include(CPack)

@@ -176,7 +176,7 @@ def column(line, start, end=None):
     return line[start:end].strip(b" ")
 
 
-def expected_id(kind, record, line, text):
+def id_key(kind, record, line, text):
     """The key of the manual's recipe, from the screen's bytes."""
     if kind == "mail":
         parts = [column(line, 25, 33), sjis(record.get("recipient", "")), line[35:],
@@ -195,10 +195,10 @@ def expected_id(kind, record, line, text):
         title_column = 7 if line[6:7] in (b" ", b"\x40") else 6
         dated = is_dated(line)
         parts = [line[title_column:], line[:5].strip(b" ") if dated else b"", text]
-    return fnv1a64(b"\x1f".join([kind.encode(), *parts]))
+    return b"\x1f".join([kind.encode(), *parts])
 
 
-def check_text(capture, record):
+def check_text(capture, record, keys):
     kind = record["kind"]
     first = capture.index(record["offset"])
     line = capture.text(first)
@@ -209,8 +209,12 @@ def check_text(capture, record):
     expect(norm(body) == norm(text.decode("cp932", errors="replace")),
            f"body {body!r} against the capture's {text.decode('cp932', errors='replace')!r}")
     if "\ufffd" not in record.get("corner_name", "") + record.get("recipient", ""):
-        wanted = expected_id(kind, record, line, text)
+        key = id_key(kind, record, line, text)
+        wanted = fnv1a64(key)
         expect(record["id"] == wanted, f"id {record['id']} against {wanted}")
+        # Two different messages (two announcements of one day, two mails
+        # of one minute) never share an id.
+        expect(keys.setdefault(wanted, key) == key, f"id {wanted} of two records")
 
 
 def reject_constant(name):
@@ -265,9 +269,10 @@ def check(binary, validator, capture_path, scratch, whole_ids):
 
     with open(capture_path, "rb") as f:
         capture = Capture(f.read())
+    keys = {}
     for number, record in enumerate(records, 1):
         try:
-            check_text(capture, record)
+            check_text(capture, record, keys)
         except Mismatch as m:
             raise Mismatch(f"record {number} ({record['kind']}, offset {record['offset']}): {m}")
 
