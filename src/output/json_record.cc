@@ -75,65 +75,86 @@ FileTitle split_file_title(std::string_view title) {
   return {title.substr(name, gap - name), title.substr(rest)};
 }
 
+namespace {
+
+// A record's texts as its JSON fields and its id take them, from the
+// screen's bytes: trimmed, the title without its line end (and a file's
+// without its name), a corner's name only where the scan knew the corner.
+struct RecordTexts {
+  RecordTexts(const MessageRecord& r, std::string_view record_title)
+      : sender(trimmed(c_text(r.sender))),
+        recipient(trimmed(r.user_id)),
+        title(without_line_end(record_title)),
+        corner_known(r.corner_number != 0),
+        corner(corner_known ? c_text(r.corner_name) : std::string_view()),
+        number(r.kind == RecordKind::kMail ? r.shown_number : r.message_number) {
+    if (has_field(r.kind, kFileFields)) {
+      file = split_file_title(title);
+      title = file.title;
+    }
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    number_text = std::string_view(digits, static_cast<std::size_t>(end - digits));
+  }
+  RecordTexts(const RecordTexts&) = delete;  // number_text points into digits
+
+  std::string_view sender, recipient, title;
+  FileTitle file;
+  bool corner_known;
+  std::string_view corner;
+  long long number;
+  char digits[24];
+  std::string_view number_text;
+};
+
+// The id's key: the kind's name, then the fields that its row names, in
+// the order of their bits; the text, when the row names it, comes later.
+void start_id(RecordId& id, const MessageRecord& r, const RecordTexts& t) {
+  const RecordKind kind = r.kind;
+  id.start(kind_info(kind).json_name);
+  if (in_id(kind, kNumberField)) id.field(t.number_text);
+  if (in_id(kind, kSenderField)) id.field(t.sender);
+  if (in_id(kind, kRecipientField)) id.field(t.recipient);
+  if (in_id(kind, kTitleField)) id.field(t.title);
+  if (in_id(kind, kCornerFields)) id.field(t.corner);
+  if (in_id(kind, kFileFields)) id.field(t.file.file_name);
+  if (in_id(kind, kUserFields)) id.field(t.sender);
+  if (in_id(kind, kStampKey)) id.field(trimmed(r.stamp_text));
+  if (in_id(kind, kTextKey)) id.field({});
+}
+
+}  // namespace
+
 void JsonRecord::begin(std::string& out, const MessageRecord& r, std::string_view title) {
   decoder_ = Cp932Decoder();
   dropped_nuls_ = 0;
   in_body_ = false;
   const RecordKind kind = r.kind;
-  const RecordKindInfo& info = kind_info(kind);
-  const std::string_view sender = trimmed(c_text(r.sender));
-  const std::string_view recipient = trimmed(r.user_id);
-  title = without_line_end(title);
-  FileTitle file{};
-  if (has_field(kind, kFileFields)) {
-    file = split_file_title(title);
-    title = file.title;
-  }
-  // The menu's number of a corner that the scan identified; its name may
-  // still be empty.
-  const bool corner_known = r.corner_number != 0;
-  const std::string_view corner = corner_known ? c_text(r.corner_name) : std::string_view();
-  const long long number = kind == RecordKind::kMail ? r.shown_number : r.message_number;
-  char digits[24];
-  const std::string_view number_text(digits,
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
-
-  id_.start(info.json_name);
-  if (in_id(kind, kNumberField)) id_.field(number_text);
-  if (in_id(kind, kSenderField)) id_.field(sender);
-  if (in_id(kind, kRecipientField)) id_.field(recipient);
-  if (in_id(kind, kTitleField)) id_.field(title);
-  if (in_id(kind, kCornerFields)) id_.field(corner);
-  if (in_id(kind, kFileFields)) id_.field(file.file_name);
-  if (in_id(kind, kUserFields)) id_.field(sender);
-  if (in_id(kind, kStampKey)) id_.field(trimmed(r.stamp_text));
+  const RecordTexts t(r, title);
+  start_id(id_, r, t);
   id_text_ = in_id(kind, kTextKey);
-  if (id_text_) id_.field({});  // the text follows
 
   out += "{\"kind\":\"";
-  out += info.json_name;
+  out += kind_info(kind).json_name;
   out += '"';
-  if (has_field(kind, kNumberField)) number_field(out, "number", number);
+  if (has_field(kind, kNumberField)) number_field(out, "number", t.number);
   date_fields(out, r);
-  if (has_field(kind, kSenderField)) text_field(out, "sender", sender);
-  if (has_field(kind, kRecipientField) && !recipient.empty()) {
-    text_field(out, "recipient", recipient);
+  if (has_field(kind, kSenderField)) text_field(out, "sender", t.sender);
+  if (has_field(kind, kRecipientField) && !t.recipient.empty()) {
+    text_field(out, "recipient", t.recipient);
   }
-  if (has_field(kind, kTitleField)) text_field(out, "title", title);
+  if (has_field(kind, kTitleField)) text_field(out, "title", t.title);
   if (has_field(kind, kFileFields)) {
-    if (!file.file_name.empty()) text_field(out, "file_name", file.file_name);
+    if (!t.file.file_name.empty()) text_field(out, "file_name", t.file.file_name);
     long long size = 0;
     if (read_count(trimmed(c_text(r.extra)), size)) number_field(out, "file_size", size);
   }
-  if (has_field(kind, kCornerFields) && corner_known) {
-    if (!corner.empty()) text_field(out, "corner_name", corner);
+  if (has_field(kind, kCornerFields) && t.corner_known) {
+    if (!t.corner.empty()) text_field(out, "corner_name", t.corner);
     number_field(out, "corner_number", r.corner_number);
   }
-  if (has_field(kind, kReplyField) && r.reply_to != 0) {
-    number_field(out, "reply_to", r.reply_to);
-  }
+  if (has_field(kind, kReplyField) && r.reply_to != 0) number_field(out, "reply_to", r.reply_to);
   if (has_field(kind, kUserFields)) {
-    text_field(out, "user_id", sender);
+    text_field(out, "user_id", t.sender);
     const std::string_view name = trimmed(c_text(r.extra));
     if (!name.empty()) text_field(out, "user_name", name);
   }
