@@ -47,8 +47,12 @@ package: build
 # The installation records what it wrote, with each file's checksum, in
 # PREFIX/share/tolvane/installed-files; the uninstall removes the files
 # that are still as written and the folders the installation made, when
-# empty (cmake/uninstall.cmake), and needs no build tree.
-install: build
+# empty (cmake/uninstall.cmake), and needs no build tree.  An existing
+# build tree is not configured again: under sudo that would leave its
+# files to root.
+install:
+	@test -f build/release/CMakeCache.txt || cmake --preset release
+	cmake --build --preset release -j $(JOBS)
 	DESTDIR='$(DESTDIR)' cmake --install build/release --prefix '$(PREFIX)'
 
 uninstall:
