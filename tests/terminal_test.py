@@ -7,9 +7,11 @@ Standard error on a pseudo-terminal gets the run's summary, the words the
 command line passed over and, on a long run whose console leaves the
 terminal free, the progress line; standard error on a pipe gets none of
 it, and standard output and the output file get the same bytes either way.
-A log that is no regular file gets no derived output name.
+A log that is no regular file gets no derived output name.  Bytes that
+are not Shift JIS show on a terminal as the JSON records give them.
 """
 
+import json
 import os
 import pty
 import re
@@ -139,6 +141,28 @@ with tempfile.TemporaryDirectory() as scratch:
     out, err, status = run(["/dev/stdin", "-Fgiven.txt"], scratch, feed=[sample])
     check(status == 0 and os.path.getsize(os.path.join(scratch, "given.txt")) > 0,
           f"/dev/stdin -Fgiven.txt: status {status}")
+
+    # ---- Bytes that are not Shift JIS: one rule for the terminal and JSON ----
+    # 85 9F is an unassigned pair whose second byte is no ASCII character:
+    # each byte becomes U+FFFD, and the letter behind them stays.
+    text = cp932("来週の定例会合は")
+    broken = os.path.join(scratch, "broken.log")
+    with open(broken, "wb") as f:
+        f.write(sample.replace(text, b"\x85\x9fx" + text))
+    expected_line = "\ufffd\ufffdx来週の定例会合は５月２１日（土）午後２時からです。"
+    out, err, status = run(["broken.log", "-A"], scratch, err_tty=True, out_tty=True)
+    shown = [line for line in err.decode("utf-8").split("\r\n") if "来週" in line]
+    check(status == 0 and shown == [expected_line], "broken bytes on a UTF-8 terminal", err)
+    out, err, status = run(["broken.log", "--json", "-A"], scratch)
+    bodies = [json.loads(line).get("body", "") for line in out.decode("utf-8").splitlines()]
+    in_json = [line for body in bodies for line in body.split("\n") if "来週" in line]
+    check(status == 0 and in_json == [expected_line], "broken bytes in JSON", out)
+    out, err, status = run(["broken.log", "-A"], scratch, "xx_XX.eucJP", err_tty=True,
+                           out_tty=True)
+    shown = [line for line in err.split(b"\r\n") if "来週".encode("euc-jp") in line]
+    # EUC-JP has no U+FFFD: the geta mark stands for it.
+    check(shown == [expected_line.replace("\ufffd", "〓").encode("euc-jp")],
+          "broken bytes on an EUC-JP terminal", err)
 
     # ---- Progress on a long run ----
     # Two pieces of a log read through a pipe, with more than a second

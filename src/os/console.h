@@ -5,18 +5,18 @@
 // one write.  Files, pipes and terminals that speak Shift JIS themselves
 // get the bytes as they are.
 //
-// Each system has its own console: console_posix.cc converts with iconv
+// Both systems decode the CP932 with the project's table (text/cp932.h),
+// as JSON text is decoded: console_posix.cc gives a UTF-8 terminal the
+// table's text and converts it with iconv for any other encoding
 // (terminal_encoder.h), console_win32.cc writes a Windows console in
 // UTF-16 (wide_console_encoder.h).
 #ifndef TOLVANE_OS_CONSOLE_H_
 #define TOLVANE_OS_CONSOLE_H_
 
-#include <cstddef>
 #include <memory>
 #include <string_view>
 
 #include "os/byte_sink.h"
-#include "text/sjis.h"
 
 namespace tolvane {
 
@@ -33,18 +33,6 @@ std::unique_ptr<ByteSink> open_console(int fd);
 // descriptor `fd`: its bytes go out as they are whatever the locale, and a
 // Windows console gets them in UTF-16.
 std::unique_ptr<ByteSink> open_utf8_console(int fd);
-
-// How many bytes a character that does not decode takes at the start of
-// `in`, for both systems' converters: a lead byte swallows a non-ASCII
-// byte behind it, but never an ASCII one, so that a CR LF or a letter
-// behind a broken character is kept.
-inline std::size_t undecodable_length(std::string_view in) {
-  if (in.size() >= 2 && is_lead_byte(static_cast<unsigned char>(in[0])) &&
-      static_cast<unsigned char>(in[1]) >= 0x80) {
-    return 2;
-  }
-  return 1;
-}
 
 }  // namespace tolvane
 

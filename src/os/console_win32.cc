@@ -57,11 +57,7 @@ class Utf8ConsoleSink final : public ByteSink {
     carried_.append(data, size);
     const std::size_t whole = whole_characters(carried_);
     if (whole == 0) return true;
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, carried_.data(),
-                                             static_cast<int>(whole), nullptr, 0);
-    wide_.resize(static_cast<std::size_t>(length));
-    ::MultiByteToWideChar(CP_UTF8, 0, carried_.data(), static_cast<int>(whole), wide_.data(),
-                          length);
+    utf8_to_wide(std::string_view(carried_.data(), whole), wide_);
     carried_.erase(0, whole);
     DWORD written = 0;
     return ::WriteConsoleW(handle_, wide_.data(), static_cast<DWORD>(wide_.size()), &written,
