@@ -142,6 +142,20 @@ with tempfile.TemporaryDirectory() as scratch:
     check(status == 0 and os.path.getsize(os.path.join(scratch, "given.txt")) > 0,
           f"/dev/stdin -Fgiven.txt: status {status}")
 
+    # ---- The help: the terminal's encoding, and the locale's through a pipe ----
+    first = "tolvane 1.0.0: J&P HOTLINE のキャプチャログ (シフトJIS) を\r\n"
+    for locale, encoding in [("C", "utf-8"), ("xx_XX.UTF-8", "utf-8"),
+                             ("xx_XX.eucJP", "euc-jp"), ("xx_XX.SJIS", "cp932")]:
+        out, err, status = run(["--help"], scratch, locale)
+        check(status == 0 and out.startswith(first.encode(encoding)),
+              f"--help through a pipe under {locale}", out[:80])
+        _, shown, status = run(["--help"], scratch, locale, err_tty=True, out_tty=True)
+        check(status == 0 and shown == out, f"--help on a terminal under {locale}", shown[:80])
+    # The short usage is what it was: Shift JIS through a pipe.
+    out, err, status = run(["-h"], scratch)
+    check(status == 0 and out.startswith(cp932("tolvane 1.0.0  by the tolvane project\r\n")),
+          "-h through a pipe", out[:80])
+
     # ---- Bytes that are not Shift JIS: one rule for the terminal and JSON ----
     # 85 9F is an unassigned pair whose second byte is no ASCII character:
     # each byte becomes U+FFFD, and the letter behind them stays.

@@ -30,8 +30,46 @@ inline constexpr std::string_view kUsageText =
          u8"        -R          コメント関係を追跡\n"
          u8"        -V          VUEBOX virtual formatを出力\n">;
 
-// Help that was asked for (-h, --help) rings no bell.
+// The short help that was asked for (-h, /h) rings no bell.
 inline constexpr std::string_view kHelpText = kUsageText.substr(1);
+
+// The help for people (--help): every option in both its forms, how a
+// bare -F names its file, the exit statuses and where the manual and the
+// viewer are.  It goes out in the terminal's encoding, and through a pipe
+// in the locale's: it is no record.
+inline constexpr std::string_view kLongHelpText =
+    sjis_literal<u8"tolvane " TOLVANE_VERSION u8": J&P HOTLINE のキャプチャログ (シフトJIS) を\n"
+         u8"PC-VAN ログ形式, VUEBOX virtual format, JSON Lines のレコードに変換します.\n"
+         u8"\n"
+         u8"使用方法: tolvane logfile [-option -option ..]\n"
+         u8"\n"
+         u8"オプションは - でも / でも始まり, 大文字でも小文字でも同じです.\n"
+         u8"ログファイル名の前にも後にも置けます. 同じ設定のオプションは最後のものが有効です.\n"
+         u8"\n"
+         u8"  -Ffilename  /Ffilename  全レコードを本文とともに filename に追加する\n"
+         u8"  -F          /F          同じく, ログファイル名から作る名前に追加する:\n"
+         u8"                          拡張子を .j&p (-V では .vf, --json では .jsonl) に\n"
+         u8"                          替え, ベース名を 8 バイトに切る (day1.log は day1.j&p,\n"
+         u8"                          VERYLONGNAME.TXT は VERYLONG.j&p). パイプや /dev/stdin\n"
+         u8"                          からは名前を作らないので, -Ffilename で指定する\n"
+         u8"  -S          /S          標準出力への表示を抑制\n"
+         u8"  -T          /T          標準出力へタイトルを表示 (デフォルト)\n"
+         u8"  -A          /A          標準出力へ全結果を表示\n"
+         u8"  -R          /R          コメント関係を追跡\n"
+         u8"  -V          /V          VUEBOX virtual format を出力\n"
+         u8"  --json                  JSON Lines (UTF-8) を出力\n"
+         u8"  -h          /h          短い使用方法を表示\n"
+         u8"  -?          /?          短い使用方法を表示して終了ステータス 255\n"
+         u8"  --help                  このヘルプを表示\n"
+         u8"  --version               バージョンを表示\n"
+         u8"\n"
+         u8"終了ステータス:\n"
+         u8"  0    ログを最後まで変換した. -h, --help, --version の後も 0\n"
+         u8"  255  使用方法を表示した (引数なし, -?), または変換に失敗した\n"
+         u8"\n"
+         u8"マニュアル: man tolvane\n"
+         u8"ビューア:   インストール先の share/tolvane/viewer/index.html\n"
+         u8"            (/usr/local または /usr の下). JSON Lines をブラウザで読む\n">;
 
 inline constexpr std::string_view kVersionText = sjis_literal<u8"tolvane " TOLVANE_VERSION u8"\n">;
 

@@ -16,7 +16,7 @@ bool apply_option(CommandLine& line, const char* argument) {
     case '?':
       line.action = CommandLine::Action::kUsage;
       return false;
-    case 'H':  // the letter users try first; asks for help, as --help does
+    case 'H':  // the letter users try first; asks for the short help
       line.action = CommandLine::Action::kHelp;
       return false;
     case 'F':
@@ -73,7 +73,7 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     // A word after "--" is a long option's name.
     if (argument[0] == '-' && argument[1] == '-' && argument[2] != '\0') {
       if (std::strcmp(argument, "--help") == 0) {
-        line.action = CommandLine::Action::kHelp;
+        line.action = CommandLine::Action::kLongHelp;
         return line;
       }
       if (std::strcmp(argument, "--version") == 0) {

@@ -15,7 +15,8 @@ struct CommandLine {
   enum class Action {
     kConvert,      // open the files and run the scan
     kUsage,        // no argument, or -?: the usage text, then failure
-    kHelp,         // --help, -h: the usage text, then success
+    kHelp,         // -h: the usage text, then success
+    kLongHelp,     // --help: the help for people, then success
     kVersion,      // --version
   };
   Action action = Action::kConvert;

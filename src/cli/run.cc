@@ -236,6 +236,18 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
   return kExitFailure;
 }
 
+// The help for people: a terminal gets it as the console converts it,
+// a pipe or a file in the locale's encoding, since it is no record.
+int long_help(const StandardOutput& out, Console& console) {
+  if (out.terminal || out.fd < 0) return console.say(lit::kLongHelpText, kExitSuccess);
+  std::unique_ptr<ByteSink> sink = open_locale_console(out.fd);
+  TextWriter writer(*sink);
+  if (writer.write(lit::kLongHelpText) && writer.end_record() && writer.flush()) {
+    return kExitSuccess;
+  }
+  return console.refused();
+}
+
 int run(int argc, const char* const* argv, const StandardOutput& out,
         const StandardError& errors) {
   Console console(out, errors.sink);
@@ -243,6 +255,7 @@ int run(int argc, const char* const* argv, const StandardOutput& out,
   switch (line.action) {
     case CommandLine::Action::kUsage: return console.say(lit::kUsageText, kExitFailure);
     case CommandLine::Action::kHelp: return console.say(lit::kHelpText, kExitSuccess);
+    case CommandLine::Action::kLongHelp: return long_help(out, console);
     case CommandLine::Action::kVersion: return console.say(lit::kVersionText, kExitSuccess);
     case CommandLine::Action::kConvert: break;
   }

@@ -140,17 +140,37 @@ TEST_F(RunTest, UsageText) {
   EXPECT_EQ(console(), usage);
   EXPECT_EQ(run({"/?"}), -1);
   EXPECT_EQ(console(), usage);
-  // Help that was asked for is the same text without the bell.
+  // The short help that was asked for is the same text without the bell.
   const std::string help = usage.substr(1);
   ASSERT_TRUE(help.starts_with("tolvane 1.0.0  by"));
-  EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_EQ(console(), help);
-  EXPECT_EQ(console_.writes.size(), 1u);
-  // -h and /H are --help: status 0, whatever stands before them.
+  // -h and /H: status 0, whatever stands before them.
   EXPECT_EQ(run({"-h"}), 0);
   EXPECT_EQ(console(), help);
   EXPECT_EQ(run({relative("missing.log"), "/H"}), 0);
   EXPECT_EQ(console(), help);
+}
+
+// --help is the help for people: every option in both its forms, the
+// long options, the exit statuses, the manual and the viewer.
+TEST_F(RunTest, LongHelp) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(console_.writes.size(), 1u);
+  const std::string help = utf8(console());
+  EXPECT_TRUE(help.starts_with("tolvane 1.0.0: J&P HOTLINE")) << help;
+  EXPECT_TRUE(help.ends_with("\r\n"));
+  EXPECT_EQ(help.find('\a'), std::string::npos);
+  const char* const lines[] = {
+      "  -Ffilename  /Ffilename  ", "  -F          /F          ", "  -S          /S          ",
+      "  -T          /T          ", "  -A          /A          ", "  -R          /R          ",
+      "  -V          /V          ", "  --json                  ", "  -h          /h          ",
+      "  -?          /?          ", "  --help                  ", "  --version               ",
+      "\r\n  0    ", "\r\n  255  ", "man tolvane", "share/tolvane/viewer/index.html",
+      // How a bare -F derives its name.
+      "VERYLONGNAME.TXT は VERYLONG.j&p"};
+  for (const char* line : lines) EXPECT_NE(help.find(line), std::string::npos) << line;
+  // Where it stands among other words does not matter.
+  EXPECT_EQ(run({relative("missing.log"), "-A", "--help", "-?"}), 0);
+  EXPECT_EQ(utf8(console()), help);
 }
 
 TEST_F(RunTest, Version) {

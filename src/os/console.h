@@ -29,6 +29,12 @@ bool is_terminal(int fd);
 // in UTF-16), otherwise writing the bytes as they are.
 std::unique_ptr<ByteSink> open_console(int fd);
 
+// The sink for a text that is no record (the help) on the console
+// descriptor `fd`: converted as open_console converts for a terminal, and
+// for the locale's encoding when `fd` is a file or a pipe (on Windows,
+// where a pipe's encoding is the ANSI code page, the bytes as they are).
+std::unique_ptr<ByteSink> open_locale_console(int fd);
+
 // The sink for text that is UTF-8 already (JSON Lines) on the console
 // descriptor `fd`: its bytes go out as they are whatever the locale, and a
 // Windows console gets them in UTF-16.

@@ -31,15 +31,18 @@ class TerminalSink final : public ByteSink {
 
 }  // namespace
 
+std::unique_ptr<ByteSink> open_locale_console(int fd) {
+  if (std::unique_ptr<TerminalEncoder> encoder =
+          TerminalEncoder::for_codeset(terminal_codeset(environment_locale()))) {
+    return std::make_unique<TerminalSink>(fd, std::move(encoder));
+  }
+  return std::make_unique<FdSink>(fd);
+}
+
 std::unique_ptr<ByteSink> open_console(int fd) {
   // Only a terminal is converted, and the locale is not even looked at for
   // anything else: redirected output stays Shift JIS.
-  if (is_terminal(fd)) {
-    if (std::unique_ptr<TerminalEncoder> encoder =
-            TerminalEncoder::for_codeset(terminal_codeset(environment_locale()))) {
-      return std::make_unique<TerminalSink>(fd, std::move(encoder));
-    }
-  }
+  if (is_terminal(fd)) return open_locale_console(fd);
   return std::make_unique<FdSink>(fd);
 }
 

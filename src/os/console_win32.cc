@@ -100,4 +100,6 @@ std::unique_ptr<ByteSink> open_console(int fd) {
   return std::make_unique<FdSink>(fd);
 }
 
+std::unique_ptr<ByteSink> open_locale_console(int fd) { return open_console(fd); }
+
 }  // namespace tolvane
