@@ -7,7 +7,9 @@ Standard error on a pseudo-terminal gets the run's summary, the words the
 command line passed over and, on a long run whose console leaves the
 terminal free, the progress line; standard error on a pipe gets none of
 it, and standard output and the output file get the same bytes either way.
-A log that is no regular file gets no derived output name.  Bytes that
+A log that is no regular file, or that is named by a descriptor, gets no
+derived output name.  Names keep their bytes: a terminal shows them as
+typed, with the system's reason under a failure's message.  Bytes that
 are not Shift JIS show on a terminal as the JSON records give them.
 """
 
@@ -138,9 +140,66 @@ with tempfile.TemporaryDirectory() as scratch:
     if not derived_before and os.path.exists(derived):
         failures.append(f"/dev/stdin -F: {derived} was made (removed again)")
         os.remove(derived)
+    # Whatever the descriptor stands for: here the log itself.
+    with open(log, "rb") as f:
+        proc = subprocess.run([BINARY, "/dev/stdin", "-F"], cwd=scratch, stdin=f,
+                              capture_output=True)
+    check(proc.returncode == 255 and
+          proc.stdout == cp932("\a出力ファイル名を指定してください.\r\n"),
+          "/dev/stdin -F < day1.log", proc.stdout)
+    if not derived_before and os.path.exists(derived):
+        failures.append(f"/dev/stdin -F < day1.log: {derived} was made (removed again)")
+        os.remove(derived)
     out, err, status = run(["/dev/stdin", "-Fgiven.txt"], scratch, feed=[sample])
     check(status == 0 and os.path.getsize(os.path.join(scratch, "given.txt")) > 0,
           f"/dev/stdin -Fgiven.txt: status {status}")
+
+    # ---- Names as typed, the system's reason, a path read as an option ----
+    missing = "存在しない.log"
+    message = "\aログファイル \"%s\" をオープンできません.\r\n"
+    piped_out, piped_err, status = run([missing], scratch)
+    # Through a pipe, today's bytes: Shift JIS around the name's own bytes.
+    expected = cp932(message.split("%s")[0]) + missing.encode() + cp932(message.split("%s")[1])
+    check(status == 255 and piped_out == expected and piped_err == b"",
+          "a missing log through a pipe", piped_out + piped_err)
+    _, shown, status = run([missing], scratch, err_tty=True, out_tty=True)
+    check(status == 255 and shown == (message % missing + f"tolvane: {missing}: "
+                                      "No such file or directory\r\n").encode(),
+          "a missing log on a UTF-8 terminal", shown)
+    _, shown, status = run(["."], scratch, err_tty=True, out_tty=True)
+    check(shown.endswith(b"tolvane: .: Is a directory\r\n"), "a folder as the log", shown)
+
+    typed = "会議の資料"
+    with open(os.path.join(scratch, typed + ".log"), "wb") as f:
+        f.write(sample)
+    _, shown, status = run([typed + ".log", "-S", "-F"], scratch, err_tty=True)
+    # The derived name is cut in front of の, which the eighth byte falls in.
+    check(status == 0 and os.path.exists(os.path.join(scratch, "会議.j&p")),
+          "a name in UTF-8 cut to whole characters", sorted(os.listdir(scratch)))
+    check(shown.endswith("を \"会議.j&p\" に書き込みました.\r\n".encode()),
+          "the derived name in the summary", shown)
+    os.remove(os.path.join(scratch, "会議.j&p"))
+    _, shown, status = run(["day1.log", "-S", f"-F{typed}.txt", "-X会議"], scratch,
+                           err_tty=True)
+    check(status == 0 and shown == ("tolvane: オプション \"-X会議\" は不明なので無視しました.\r\n"
+                                    "tolvane: メール 2件、コーナー 2件、ファイル 1件、ご利用実績 1件、"
+                                    f"お知らせ 2件を \"{typed}.txt\" に書き込みました.\r\n").encode(),
+          "names in the summary on a UTF-8 terminal", shown)
+    output_file(typed + ".txt")
+    # On an EUC-JP terminal a name keeps its bytes (typed in EUC-JP there).
+    euc_name = "会議".encode("euc-jp")
+    _, shown, status = run([os.fsdecode(euc_name)], scratch, "xx_XX.eucJP", err_tty=True,
+                           out_tty=True)
+    check(shown.startswith(("\aログファイル \"").encode("euc-jp") + euc_name + b"\""),
+          "a name on an EUC-JP terminal", shown)
+
+    absent = "/absent-folder-of-tolvane/day1.log"
+    note = (f"tolvane: \"{absent}\" はオプション /A と読みました: "
+            "フォルダ /absent-folder-of-tolvane はありません.\r\n")
+    out, err, status = run(["day1.log", absent], scratch, err_tty=True)
+    check(status == 0 and err.startswith(note.encode()), "a path read as an option", err)
+    piped_out, err, status = run(["day1.log", absent], scratch)
+    check(err == b"" and piped_out == out, "a path read as an option, piped", err)
 
     # ---- The help: the terminal's encoding, and the locale's through a pipe ----
     first = "tolvane 1.0.0: J&P HOTLINE のキャプチャログ (シフトJIS) を\r\n"

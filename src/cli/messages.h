@@ -5,9 +5,12 @@
 #ifndef TOLVANE_CLI_MESSAGES_H_
 #define TOLVANE_CLI_MESSAGES_H_
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "text/sjis_literal.h"
 
@@ -119,6 +122,15 @@ inline constexpr std::string_view kReplacedLogNote =
     sjis_literal<u8"tolvane: ログファイル \"%s\" は \"%s\" に置き換えました.\n">;
 inline constexpr std::string_view kBareOutputOptionHint =
     sjis_literal<u8"tolvane: 出力ファイル名は -F に続けて空白なしで書きます: -F%s\n">;
+// An argument that looks like a path from the root, read as an option
+// because its first component names no folder: the argument, the option
+// by its name (/A) and that component.
+inline constexpr std::string_view kSlashOptionNote =
+    sjis_literal<u8"tolvane: \"%s\" はオプション %s と読みました: フォルダ %s はありません.\n">;
+// The system's reason for a failure, GNU style, under the failure's
+// message at a terminal: the file's name and the reason in the system's
+// words ("No such file or directory").
+inline constexpr std::string_view kFailureReason = "tolvane: %s: %s\n";
 
 // `message` with each "%s" in turn replaced by the next of `values`.
 inline std::string with_values(std::string_view message,
@@ -131,6 +143,44 @@ inline std::string with_values(std::string_view message,
     message.remove_prefix(at + 2);
   }
   return text.append(message);
+}
+
+// A text for the console with the names it holds (of files, and words of
+// the command line), which keep their bytes: `text` is what files and
+// pipes get, CP932 around the names' own bytes, and `names` the places of
+// the names in it, in order, which a terminal shows as typed rather than
+// as CP932 (os/console.h).
+struct ConsoleText {
+  std::string text;
+  std::vector<std::pair<std::size_t, std::size_t>> names;  // offset, length
+
+  ConsoleText() = default;
+  ConsoleText(std::string_view plain) : text(plain) {}
+
+  bool empty() const { return text.empty(); }
+
+  ConsoleText& operator+=(const ConsoleText& more) {
+    for (const auto& [offset, length] : more.names) names.emplace_back(text.size() + offset, length);
+    text += more.text;
+    return *this;
+  }
+};
+
+// `message` with each "%s" in turn replaced by the next of `names`, each
+// marked as a name.
+inline ConsoleText with_names(std::string_view message,
+                              std::initializer_list<std::string_view> names) {
+  ConsoleText text;
+  for (std::string_view name : names) {
+    const std::size_t at = message.find("%s");
+    if (at == std::string_view::npos) break;
+    text.text.append(message.substr(0, at));
+    text.names.emplace_back(text.text.size(), name.size());
+    text.text.append(name);
+    message.remove_prefix(at + 2);
+  }
+  text.text.append(message);
+  return text;
 }
 
 }  // namespace tolvane::lit

@@ -35,6 +35,9 @@ struct CommandLine {
     bool after_bare_f = false;  // the later word came right after a bare -F
   };
   std::vector<ReplacedLog> replaced_logs;
+  // Options written as paths from the root ("/absent/day1.log", read as
+  // /A): a known option letter, and a "/" after the first component.
+  std::vector<std::string> slash_options;
 };
 
 // Tells whether an argument that begins with "/" names the capture log;

@@ -159,6 +159,17 @@ TEST(OptionsTest, PassedOverWords) {
   }
 }
 
+// Options written as paths from the root are kept for the note that names
+// them: a known letter, and a "/" after the first component.
+TEST(OptionsTest, OptionsThatLookLikePaths) {
+  const CommandLine line =
+      parse({"/absent/day1.log", "/S/x", "/F/tmp/out.txt", "/Sx", "//A", "/X/y", "-A/b", "a/b"});
+  EXPECT_EQ(line.slash_options,
+            (std::vector<std::string>{"/absent/day1.log", "/S/x", "/F/tmp/out.txt"}));
+  EXPECT_EQ(line.unknown_options, (std::vector<std::string>{"//A", "/X/y"}));
+  EXPECT_EQ(line.log_name, "a/b");
+}
+
 // --json is a word of its own: it turns reply tracking on, as -V does,
 // and the derived output name ends in ".jsonl" whatever -V says; any
 // other spelling is an unknown option, passed over.

@@ -3,7 +3,9 @@
 #include "cli/run.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -254,6 +256,52 @@ TEST_F(RunTest, MistypedAbsolutePathIsReported) {
 #endif
 }
 
+// At a terminal the message of a file that cannot be opened is followed by
+// the system's reason on a line of its own; elsewhere it stands alone.
+TEST_F(RunTest, ReasonOfAFailureAtATerminal) {
+  write_file("day1.log", message_log());
+  const std::string missing = relative("missing.log");
+  const std::string no_folder = relative("no/such/out.txt");
+  struct Row {
+    std::vector<std::string> args;
+    std::string message;
+    std::string name;
+    const char* reason;  // as POSIX words it
+  };
+  const Row rows[] = {
+      {{missing}, log_open_message(missing), missing, "No such file or directory"},
+      {{"."}, log_open_message("."), ".", "Is a directory"},
+      {{relative("day1.log"), "-F" + no_folder}, output_open_message(no_folder), no_folder,
+       "No such file or directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<const char*> argv = {"tolvane"};
+    for (const std::string& a : row.args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    for (const bool terminal : {false, true}) {
+      RecordingSink console;
+      RecordingSink errors;
+      EXPECT_EQ(run_tolvane(static_cast<int>(argv.size() - 1), argv.data(),
+                            StandardOutput{console, -1, terminal}, {errors, terminal}),
+                -1);
+      if (!terminal) {
+        EXPECT_EQ(console.bytes(), row.message);
+        continue;
+      }
+      const std::string shown = console.bytes();
+      const std::string line = "tolvane: " + row.name + ": ";
+      ASSERT_TRUE(shown.starts_with(row.message)) << shown;
+      EXPECT_TRUE(shown.substr(row.message.size()).starts_with(line)) << shown;
+      EXPECT_TRUE(shown.ends_with("\r\n"));
+#if !defined(_WIN32)
+      EXPECT_EQ(shown, row.message + line + row.reason + "\r\n");
+#endif
+      EXPECT_EQ(errors.bytes(), "");
+    }
+  }
+}
+
 TEST_F(RunTest, OutputCannotBeOpened) {
   write_file("day1.log", message_log());
   const std::string output = path("no/such/dir/out.txt");
@@ -318,6 +366,16 @@ TEST_F(RunTest, LogThatIsNoRegularFileNeedsAnOutputName) {
   EXPECT_EQ(console(), "");
   EXPECT_EQ(files(), std::vector<std::string>{"out.txt"});
   EXPECT_EQ(run({"/dev/null"}), 0);
+
+  // A descriptor's name gives none either, even when it stands for a file.
+  write_file("day1.log", message_log());
+  const int fd = ::open(path("day1.log").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const std::string name = "/dev/fd/" + std::to_string(fd);
+  EXPECT_EQ(run({name, "-F"}), -1);
+  EXPECT_EQ(console(), crlf(sjis("\a出力ファイル名を指定してください.\n")));
+  ::close(fd);
+  EXPECT_FALSE(std::filesystem::exists(name + ".j&p"));
 #endif
 }
 

@@ -20,6 +20,23 @@
 
 namespace tolvane {
 
+// A console that shows a name as the system gave it (the bytes of a file
+// name, or of a word of the command line), rather than as CP932: on POSIX
+// a terminal gets its bytes as they are, since the user typed them in the
+// terminal's encoding; a Windows console reads them in the ANSI code page,
+// as the command line delivers them.
+class NameWriter {
+ public:
+  virtual ~NameWriter() = default;
+  // Writes `name`; false when the write failed or was short.
+  virtual bool write_name(std::string_view name) = 0;
+};
+
+// The name writer of a sink that open_console made for a terminal, or
+// null: a file, a pipe or a Shift JIS terminal gets a name's bytes with
+// the text around them, as any other sink does.
+NameWriter* name_writer(ByteSink& console);
+
 // True when `fd` is a terminal (on Windows: a console).
 bool is_terminal(int fd);
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <string_view>
 #include <utility>
 
 #include "os/terminal_encoder.h"
@@ -16,12 +17,16 @@ namespace {
 
 // A console descriptor with its converter, destroyed converter first so
 // that a carried byte still reaches the descriptor.
-class TerminalSink final : public ByteSink {
+class TerminalSink final : public ByteSink, public NameWriter {
  public:
   TerminalSink(int fd, std::unique_ptr<TerminalEncoder> encoder)
       : fd_(fd), console_(fd_, std::move(encoder)) {}
   bool write(const char* data, std::size_t size) override {
     return console_.write(data, size);
+  }
+  // A lead byte still carried goes out first, as its replacement.
+  bool write_name(std::string_view name) override {
+    return console_.finish() && fd_.write(name.data(), name.size());
   }
 
  private:
@@ -30,6 +35,8 @@ class TerminalSink final : public ByteSink {
 };
 
 }  // namespace
+
+NameWriter* name_writer(ByteSink& console) { return dynamic_cast<TerminalSink*>(&console); }
 
 std::unique_ptr<ByteSink> open_locale_console(int fd) {
   if (std::unique_ptr<TerminalEncoder> encoder =

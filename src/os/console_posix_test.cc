@@ -628,8 +628,9 @@ TEST_F(TerminalTest, JsonLinesReachEveryTerminalUnconverted) {
     EXPECT_EQ(on_terminal({log_, "--json", "-A"}, "ja_JP.eucJP").bytes, piped.bytes);
   }
   const Output missing = on_terminal({(dir_ / "none.log").string(), "--json"}, "C");
-  EXPECT_EQ(missing.bytes, "\aログファイル \"" + (dir_ / "none.log").string() +
-                               "\" をオープンできません.\r\n");
+  const std::string name = (dir_ / "none.log").string();
+  EXPECT_EQ(missing.bytes, "\aログファイル \"" + name + "\" をオープンできません.\r\n"
+                           "tolvane: " + name + ": No such file or directory\r\n");
 }
 
 TEST_F(TerminalTest, OutputFileStaysShiftJis) {
