@@ -16,7 +16,7 @@ bool apply_option(CommandLine& line, const char* argument) {
     case '?':
       line.action = CommandLine::Action::kUsage;
       return false;
-    case 'H':  // the letter users try first; asks for help, as --help does
+    case 'H':  // the letter users try first; asks for the short help
       line.action = CommandLine::Action::kHelp;
       return false;
     case 'F':
@@ -53,6 +53,14 @@ bool apply_option(CommandLine& line, const char* argument) {
   return true;
 }
 
+// An option that begins with "/" and has a "/" after its first component
+// may have been meant for a path.
+bool looks_like_path(const char* argument) {
+  if (argument[0] != '/') return false;
+  const char* slash = std::strchr(argument + 1, '/');
+  return slash != nullptr && slash - argument >= 2;
+}
+
 bool is_option(const char* argument, SlashPathTest slash_path_is_log) {
   if (argument[0] == '-') return true;
   if (argument[0] != '/') return false;
@@ -73,7 +81,7 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     // A word after "--" is a long option's name.
     if (argument[0] == '-' && argument[1] == '-' && argument[2] != '\0') {
       if (std::strcmp(argument, "--help") == 0) {
-        line.action = CommandLine::Action::kHelp;
+        line.action = CommandLine::Action::kLongHelp;
         return line;
       }
       if (std::strcmp(argument, "--version") == 0) {
@@ -87,7 +95,11 @@ CommandLine parse_command_line(int argc, const char* const* argv,
       }
       line.unknown_options.emplace_back(argument);
     } else if (is_option(argument, slash_path_is_log)) {
+      const std::size_t unknown = line.unknown_options.size();
       if (!apply_option(line, argument)) return line;
+      if (line.unknown_options.size() == unknown && looks_like_path(argument)) {
+        line.slash_options.emplace_back(argument);
+      }
     } else {
       if (line.log_name) {
         const bool after_bare_f = i > 1 && is_option(argv[i - 1], slash_path_is_log) &&

@@ -96,14 +96,15 @@ TEST(OptionsTest, Arguments) {
       {{"-?", "-A", "day1.log"}, Action::kUsage, "01000", none, none},
       {{"day1.log", "/?"}, Action::kUsage, "01000", "day1.log", none},
       {{"day1.log", "-?xyz"}, Action::kUsage, "01000", "day1.log", none},
-      // -h asks for help as --help does, and stops the reading as -? does.
+      // -h asks for the short help, and stops the reading as -? does.
       {{"-h"}, Action::kHelp, "01000", none, none},
       {{"day1.log", "-A", "/H", "-S"}, Action::kHelp, "01100", "day1.log", none},
       {{"missing.log", "-help"}, Action::kHelp, "01000", "missing.log", none},
       {{"-?", "-h"}, Action::kUsage, "01000", none, none},
       {{"-h", "-?"}, Action::kHelp, "01000", none, none},
       // --help and --version act where they stand, as -? does.
-      {{"--help"}, Action::kHelp, "01000", none, none},
+      {{"--help"}, Action::kLongHelp, "01000", none, none},
+      {{"day1.log", "--help", "-h"}, Action::kLongHelp, "01000", "day1.log", none},
       {{"day1.log", "--version", "-?"}, Action::kVersion, "01000", "day1.log", none},
       {{"-?", "--help"}, Action::kUsage, "01000", none, none},
       {{"--version", "--help"}, Action::kVersion, "01000", none, none},
@@ -156,6 +157,17 @@ TEST(OptionsTest, PassedOverWords) {
     }
     EXPECT_EQ(replaced, row.replaced);
   }
+}
+
+// Options written as paths from the root are kept for the note that names
+// them: a known letter, and a "/" after the first component.
+TEST(OptionsTest, OptionsThatLookLikePaths) {
+  const CommandLine line =
+      parse({"/absent/day1.log", "/S/x", "/F/tmp/out.txt", "/Sx", "//A", "/X/y", "-A/b", "a/b"});
+  EXPECT_EQ(line.slash_options,
+            (std::vector<std::string>{"/absent/day1.log", "/S/x", "/F/tmp/out.txt"}));
+  EXPECT_EQ(line.unknown_options, (std::vector<std::string>{"//A", "/X/y"}));
+  EXPECT_EQ(line.log_name, "a/b");
 }
 
 // --json is a word of its own: it turns reply tracking on, as -V does,
