@@ -5,7 +5,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # their directory ("Entering directory"), burying the build's own lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: demo test test-asan test-release build clean package
+.PHONY: demo test test-asan test-release build clean package install uninstall
+
+# Where `make install` installs and `make uninstall` removes from, as
+# usual: PREFIX (/usr/local by default), under DESTDIR when it is set.
+PREFIX ?= /usr/local
 
 build:
 	cmake --preset release
@@ -24,23 +28,35 @@ demo:
 	./build/release/tolvane examples/sample.log
 
 # The sanitizer build, then the release build; each can be run alone.
-# The asan configuration stops at once when GoogleTest is missing.  After
-# each run, every skipped test is listed with its reason, which ctest
-# itself does not show.
+# The asan configuration stops at once when GoogleTest is missing.  Each
+# prints a line per phase, the output of whatever failed, ctest's summary
+# and every skipped test with its reason, which ctest itself does not
+# show; the whole output is in build/test-asan.log and
+# build/test-release.log (tests/make_test.sh).
 test:
-	$(MAKE) test-asan
-	$(MAKE) test-release
+	@$(MAKE) test-asan
+	@$(MAKE) test-release
 
 test-asan test-release: test-%:
-	cmake --preset $*
-	cmake --build --preset $* -j $(JOBS)
-	rm -f build/$*/ctest-results.xml
-	ctest --preset $* -j $(JOBS) --output-junit ctest-results.xml; \
-	  status=$$?; bash tests/report_skipped.sh build/$*/ctest-results.xml; exit $$status
+	@bash tests/make_test.sh $* $(JOBS)
 
 # The Debian package, build/release/tolvane_1.0.0_<arch>.deb.
 package: build
 	cpack --preset release
+
+# The installation records what it wrote, with each file's checksum, in
+# PREFIX/share/tolvane/installed-files; the uninstall removes the files
+# that are still as written and the folders the installation made, when
+# empty (cmake/uninstall.cmake), and needs no build tree.  An existing
+# build tree is not configured again: under sudo that would leave its
+# files to root.
+install:
+	@test -f build/release/CMakeCache.txt || cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	DESTDIR='$(DESTDIR)' cmake --install build/release --prefix '$(PREFIX)'
+
+uninstall:
+	DESTDIR='$(DESTDIR)' cmake -D PREFIX='$(PREFIX)' -P cmake/uninstall.cmake
 
 clean:
 	rm -rf build

@@ -36,11 +36,12 @@ message shown in full (mail, discussion-corner messages, file-library
 entries, the usage statement, login announcements) as a record in the
 PC-VAN log format or the VUEBOX virtual format, so that old captures can
 be read in log viewers. Output is Shift JIS with CR LF line ends, and
-converted for a UTF-8 terminal; iconv or nkf convert the output files.")
+converted for a UTF-8 terminal; iconv converts the output files. With
+--json it writes JSON Lines in UTF-8, which the page installed in
+/usr/share/tolvane/viewer shows in a web browser.")
   # Dependencies on libc6 and libstdc++6 computed by dpkg-shlibdeps
   # (package dpkg-dev).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "nkf")
 endif()
 
 # The licence, which is MIT's: LICENSE itself in the Windows zip; on other
@@ -78,5 +79,17 @@ else()
     install(FILES ${PROJECT_BINARY_DIR}/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
 endif()
+
+# The package is made from an installation into a scratch folder, which
+# leaves its record there (install_record.cmake): a package gets no such
+# record, which an uninstall would take for that of an installation into
+# /usr.  The Debian package gets, in its place, the overrides of lintian
+# tags that do not apply to it, with their reasons
+# (dist/tolvane.lintian-overrides).
+set(CPACK_TOLVANE_RECORD ${tolvane_record})
+if(NOT WIN32)
+  set(CPACK_TOLVANE_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/dist/tolvane.lintian-overrides)
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
 
 include(CPack)

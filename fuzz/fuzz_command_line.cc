@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tolvane::parse_command_line(static_cast<int>(args.size()), argv.data(), slash_test);
   const tolvane::RunOptions& o = line.options;
   check(!o.all_to_console || o.titles_to_console, "-A writes the titles as well");
-  check(!o.virtual_format || o.track_replies, "-V tracks replies");
+  check(o.format == tolvane::RecordFormat::kPcVan || o.track_replies, "-V and --json track replies");
   check(!line.output_name || o.write_file, "an output name comes with -F");
   if (line.log_name) check(is_one_of(*line.log_name, args), "the log name is an argument");
   if (line.output_name) {
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (line.action == tolvane::CommandLine::Action::kConvert && o.write_file &&
       !line.output_name && line.log_name) {
-    check_derived_name(*line.log_name, o.virtual_format);
+    check_derived_name(*line.log_name, o.format == tolvane::RecordFormat::kVirtual);
   }
   return 0;
 }

@@ -107,7 +107,7 @@ inline void convert_from_memory(const Input& in, const BufferSizes& sizes, Outpu
 
 // The properties of the records of one conversion, whatever the log held.
 inline void check_records(const RunOptions& options, const Outputs& out) {
-  if (options.json) {
+  if (options.format == RecordFormat::kJson) {
     check(testing::are_json_lines(out.console.bytes()),
           "every console line of JSON Lines is valid UTF-8 and JSON");
     check(testing::are_json_lines(out.file.bytes()),

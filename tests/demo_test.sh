@@ -6,7 +6,8 @@
 # manual page or changelog), its output carries none of make's
 # "Entering directory" lines nor the configuration's report, and it ends
 # with the line that runs the converter and the sample's console output,
-# byte for byte that of the given program.
+# byte for byte that of the given program.  At a terminal, what it shows
+# from that line on is the README's transcript of it.
 #
 # Exit status 77 (skipped) when make is missing.
 set -u
@@ -67,6 +68,26 @@ if ! grep -qxF -- "$run_line" "$scratch/demo.out"; then
   fail "make demo does not show the line '$run_line'"
 elif ! cmp -s <(sed -n "\\|^$run_line\$|,\$p" "$scratch/demo.out" | tail -n +2) "$scratch/expected"; then
   fail "make demo's output after '$run_line' is not the converter's on the sample"
+fi
+
+# At a terminal: the README's transcript of `make demo`, from the line
+# that runs the converter on, is what the demo shows there, the summary
+# that the run writes on standard error included.  A second `make demo`
+# in the built tree, under script(1) for a terminal.
+readme=$source_dir/README.md
+if ! command -v script >/dev/null; then
+  echo "skipped: script is not installed (package bsdutils): the README's transcript of make demo is not checked"
+else
+  (cd -- "$tree" && exec env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS \
+    script -qec "make demo JOBS=4" /dev/null) </dev/null >"$scratch/terminal.out" 2>&1
+  tr -d '\r' <"$scratch/terminal.out" | sed -n "\\|^$run_line\$|,\$p" >"$scratch/shown"
+  sed -n '/^\$ make demo$/,/^```$/p' -- "$readme" | sed '1d;$d' >"$scratch/transcript"
+  if [[ ! -s $scratch/transcript ]]; then
+    fail "README.md has no transcript of make demo (a block with the line '\$ make demo')"
+  elif ! cmp -s "$scratch/transcript" "$scratch/shown"; then
+    fail "the README's transcript of make demo is not what it shows at a terminal (< README, > terminal):"
+    diff "$scratch/transcript" "$scratch/shown" | head -n 20 | sed 's/^/  /'
+  fi
 fi
 
 if ((failed)); then

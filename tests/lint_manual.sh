@@ -65,8 +65,8 @@ says() {
   fi
 }
 
-# Every option that the usage text lists.
-usage=$("$binary" --help | iconv -f CP932 -t UTF-8) || {
+# Every option that the help lists (in the locale's encoding, UTF-8 here).
+usage=$("$binary" --help) || {
   echo "tolvane --help failed"
   exit 1
 }

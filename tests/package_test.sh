@@ -13,7 +13,7 @@
 # sets: console output, output files and exit statuses must be those of
 # the build tree's program, byte for byte.
 #
-# lintian --pedantic may report one thing only: the placeholder maintainer
+# lintian -I --pedantic may report one thing only: the placeholder maintainer
 # address that the build sets unless TOLVANE_PACKAGE_MAINTAINER names a
 # real one (in the Maintainer field and the changelog).  A check that a
 # missing tool leaves out is named in a line "skipped: ...", which
@@ -95,20 +95,23 @@ if objdump -p "$binary" 2>/dev/null | grep -q 'NEEDED.*libstdc++'; then
   [[ $depends == *"libstdc++6 (>="* ]] || fail "Depends lacks libstdc++6: $depends"
 fi
 
-# ---- Contents: the program, its manual page, the record schema, the viewer, copyright and changelog ----
+# ---- Contents: the program, its manual page, the record schema, the viewer, the sample, the completion, copyright, changelog and lintian overrides ----
 
 dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k3 >"$scratch/contents"
 files=$(awk '$1 !~ /^d/ { print $3 }' "$scratch/contents")
 expected_files=$'./usr/bin/tolvane
+./usr/share/bash-completion/completions/tolvane
 ./usr/share/doc/tolvane/changelog.gz
 ./usr/share/doc/tolvane/copyright
+./usr/share/doc/tolvane/examples/sample.log
+./usr/share/lintian/overrides/tolvane
 ./usr/share/man/man1/tolvane.1.gz
 ./usr/share/tolvane/tolvane-record.schema.json
 ./usr/share/tolvane/viewer/index.html
 ./usr/share/tolvane/viewer/viewer.css
 ./usr/share/tolvane/viewer/viewer.js'
 if [[ $files != "$expected_files" ]]; then
-  fail "files in the package (expected the program, the manual page, the record schema, the viewer, copyright and changelog):"
+  fail "files in the package (expected the program, the manual page, the record schema, the viewer, the sample capture, the bash completion, copyright, changelog and lintian overrides; no record of an installation):"
   sed 's/^/    /' <<<"$files"
 fi
 while read -r mode owner path; do
@@ -179,11 +182,14 @@ if [[ -f $changelog ]]; then
     fail "changelog.gz does not begin with the entry for tolvane (1.0.0)"
 fi
 
-# Debian's own checks, the pedantic ones too: every tag that lintian
-# reports is an error, a warning or a pedantic note ("E: ", "W: ", "P: ").
+# Debian's own checks, the informational and pedantic ones too: every tag
+# that lintian reports is an error, a warning, a note or a pedantic note
+# ("E: ", "W: ", "I: ", "P: ").  The package's overrides
+# (dist/tolvane.lintian-overrides) say why a tag does not apply; one that
+# no longer matches is reported itself (unused-override).
 # Without lintian, only this part is left out.
 if command -v lintian >/dev/null; then
-  lintian --pedantic --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
+  lintian -I --pedantic --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
   status=$?
   tags=$(grep -E '^[A-Z]: ' "$scratch/lintian")
   others=$(grep -v -E "^E: tolvane: bogus-mail-host(-in-debian-changelog)? (Maintainer )?$placeholder_address( |\$)" <<<"$tags")
@@ -191,10 +197,10 @@ if command -v lintian >/dev/null; then
     fail "lintian ended with status $status:"
     sed 's/^/    /' "$scratch/lintian" | head -n 20
   elif [[ -n $others ]]; then
-    fail "lintian --pedantic reports:"
+    fail "lintian -I --pedantic reports:"
     sed 's/^/    /' <<<"$others"
   else
-    echo "ok   lintian --pedantic: nothing$([[ -n $tags ]] && echo " but the placeholder maintainer address")"
+    echo "ok   lintian -I --pedantic: nothing$([[ -n $tags ]] && echo " but the placeholder maintainer address")"
   fi
 else
   echo "skipped: lintian is not installed (package lintian): its checks are left out"

@@ -49,6 +49,7 @@ while IFS=$'\t' read -r reason line; do
 done <"$invalid"
 
 "$python" - "$schema" "$valid" "$invalid" <<'PY' || failed=1
+import datetime
 import json
 import sys
 
@@ -58,7 +59,14 @@ schema_path, valid_path, invalid_path = sys.argv[1:]
 with open(schema_path, encoding="utf-8") as f:
     schema = json.load(f)
 jsonschema.Draft202012Validator.check_schema(schema)
-validator = jsonschema.Draft202012Validator(schema)
+# "date-time" checked by Python's own parser of ISO dates, which refuses a
+# month 00, a February 30 and an hour 24 (the pattern alone takes them).
+checker = jsonschema.FormatChecker()
+@checker.checks("date-time", raises=ValueError)
+def real_date_time(value):
+    datetime.datetime.fromisoformat(value)
+    return True
+validator = jsonschema.Draft202012Validator(schema, format_checker=checker)
 failed = False
 
 with open(valid_path, encoding="utf-8") as f:

@@ -9,7 +9,8 @@
 # test printed (the test scripts print their reason last, then exit 77).
 # A test that ran but left a part of its checks out says so in a line of
 # its output that begins with "skipped: " (the package test without
-# lintian): each such line is listed too, under the test's name.
+# lintian): each such line is listed too, as a check that the test left
+# out ("whole_records ran but left out: ..."), never as a skipped test.
 # Prints nothing when every test ran whole.
 set -u
 
@@ -44,7 +45,7 @@ awk '
     if (!in_output) next
     closing = sub(/<\/system-out>.*/, "", line)
     if (!notrun && line ~ /^skipped: /) {
-      printf "skipped: %s: %s\n", unescape(name), unescape(substr(line, 10))
+      printf "%s ran but left out: %s\n", unescape(name), unescape(substr(line, 10))
     }
     if (after_skipped && reason == "" && line != "") reason = line
     after_skipped = (line ~ /: Skipped$/)

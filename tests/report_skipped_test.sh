@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the list of skipped tests that report_skipped.sh prints after a
 # ctest run, on a JUnit file of the kind that ctest --output-junit writes:
+# a test that ran is never listed as skipped, though a check it left out
+# is listed, under the words "ran but left out".
 #   bash report_skipped_test.sh <report_skipped.sh>
 set -u
 export LC_ALL=C
@@ -45,7 +47,7 @@ XML
 
 expected='skipped: Console.EucJp: no eucJP locale & no localedef
 skipped: manual: neither groff nor mandoc is installed
-skipped: package: lintian is not installed (package lintian): its checks are left out'
+package ran but left out: lintian is not installed (package lintian): its checks are left out'
 actual=$(bash "$1" "$scratch/results.xml")
 if [[ $actual != "$expected" ]]; then
   echo "FAIL the list of skipped tests:"

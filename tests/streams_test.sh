@@ -8,6 +8,10 @@
 #   - a name for a standard descriptor that was closed (/dev/stdin,
 #     /dev/stdout, /dev/fd/N, /proc/self/fd/N) opens no file: the open
 #     failure, its message and 255, not the null device in its place;
+#   - the name of a standard descriptor with a bare -F: no name derived,
+#     whatever the descriptor stands for;
+#   - messages into files: a name's own bytes among the Shift JIS, and
+#     nothing of what only a terminal gets (the reason, the notes);
 #   - standard output appended to the log itself: refused, the log
 #     unchanged byte for byte, whatever the options;
 #   - a log read through a pipe or a FIFO, with a message of several MB
@@ -99,6 +103,37 @@ done
 "$binary" /dev/stdin -S -Fnamed.jp <day1.log 2>named.err
 status=$?
 ((status == 0)) && cmp -s expected.jp named.jp || fail "/dev/stdin as the log, 0 open: status $status or other records"
+# Its name gives no output name, whatever it stands for: the log itself
+# here, from which /dev/stdin.j&p would be derived.
+no_output_name=$(message '出力ファイル名を指定してください.' | od -An -tx1)
+for name in /dev/stdin /dev/fd/0 /proc/self/fd/0; do
+  made_before=0
+  [[ -e $name.j\&p ]] && made_before=1
+  "$binary" "$name" -F <day1.log >named.out 2>named.err
+  status=$?
+  ((status == 255)) && [[ $(hex named.out) == "$no_output_name" && ! -s named.err ]] ||
+    fail "$name -F < day1.log: status $status, $(cat -v named.out named.err | head -c 200)"
+  if ((!made_before)) && [[ -e $name.j\&p ]]; then
+    fail "$name -F < day1.log made $name.j&p (removed again)"
+    rm -f -- "$name.j&p"
+  fi
+done
+
+# ---- Messages into files and pipes: today's bytes ----
+
+# A name typed in UTF-8 keeps its bytes among the message's Shift JIS, and
+# no reason follows: that is for a terminal.
+"$binary" 存在しない.log >missing.out 2>missing.err
+status=$?
+expected=$( (printf '\a'; printf 'ログファイル "' | iconv -f UTF-8 -t CP932; printf '存在しない.log'
+             printf '" をオープンできません.\r\n' | iconv -f UTF-8 -t CP932) | od -An -tx1)
+((status == 255)) && [[ $(hex missing.out) == "$expected" && ! -s missing.err ]] ||
+  fail "a missing log into a file: status $status, $(cat -v missing.out missing.err)"
+# A path read as an option is named at a terminal only.
+"$binary" day1.log /absent-folder-of-tolvane/day1.log -S >slash.out 2>slash.err
+status=$?
+((status == 0)) && [[ ! -s slash.out && ! -s slash.err ]] ||
+  fail "a path read as an option into files: status $status, $(cat -v slash.out slash.err)"
 
 # ---- Standard output appended to the log ----
 

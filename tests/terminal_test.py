@@ -7,9 +7,13 @@ Standard error on a pseudo-terminal gets the run's summary, the words the
 command line passed over and, on a long run whose console leaves the
 terminal free, the progress line; standard error on a pipe gets none of
 it, and standard output and the output file get the same bytes either way.
-A log that is no regular file gets no derived output name.
+A log that is no regular file, or that is named by a descriptor, gets no
+derived output name.  Names keep their bytes: a terminal shows them as
+typed, with the system's reason under a failure's message.  Bytes that
+are not Shift JIS show on a terminal as the JSON records give them.
 """
 
+import json
 import os
 import pty
 import re
@@ -136,9 +140,102 @@ with tempfile.TemporaryDirectory() as scratch:
     if not derived_before and os.path.exists(derived):
         failures.append(f"/dev/stdin -F: {derived} was made (removed again)")
         os.remove(derived)
+    # Whatever the descriptor stands for: here the log itself.
+    with open(log, "rb") as f:
+        proc = subprocess.run([BINARY, "/dev/stdin", "-F"], cwd=scratch, stdin=f,
+                              capture_output=True)
+    check(proc.returncode == 255 and
+          proc.stdout == cp932("\a出力ファイル名を指定してください.\r\n"),
+          "/dev/stdin -F < day1.log", proc.stdout)
+    if not derived_before and os.path.exists(derived):
+        failures.append(f"/dev/stdin -F < day1.log: {derived} was made (removed again)")
+        os.remove(derived)
     out, err, status = run(["/dev/stdin", "-Fgiven.txt"], scratch, feed=[sample])
     check(status == 0 and os.path.getsize(os.path.join(scratch, "given.txt")) > 0,
           f"/dev/stdin -Fgiven.txt: status {status}")
+
+    # ---- Names as typed, the system's reason, a path read as an option ----
+    missing = "存在しない.log"
+    message = "\aログファイル \"%s\" をオープンできません.\r\n"
+    piped_out, piped_err, status = run([missing], scratch)
+    # Through a pipe, today's bytes: Shift JIS around the name's own bytes.
+    expected = cp932(message.split("%s")[0]) + missing.encode() + cp932(message.split("%s")[1])
+    check(status == 255 and piped_out == expected and piped_err == b"",
+          "a missing log through a pipe", piped_out + piped_err)
+    _, shown, status = run([missing], scratch, err_tty=True, out_tty=True)
+    check(status == 255 and shown == (message % missing + f"tolvane: {missing}: "
+                                      "No such file or directory\r\n").encode(),
+          "a missing log on a UTF-8 terminal", shown)
+    _, shown, status = run(["."], scratch, err_tty=True, out_tty=True)
+    check(shown.endswith(b"tolvane: .: Is a directory\r\n"), "a folder as the log", shown)
+
+    typed = "会議の資料"
+    with open(os.path.join(scratch, typed + ".log"), "wb") as f:
+        f.write(sample)
+    _, shown, status = run([typed + ".log", "-S", "-F"], scratch, err_tty=True)
+    # The derived name is cut in front of の, which the eighth byte falls in.
+    check(status == 0 and os.path.exists(os.path.join(scratch, "会議.j&p")),
+          "a name in UTF-8 cut to whole characters", sorted(os.listdir(scratch)))
+    check(shown.endswith("を \"会議.j&p\" に書き込みました.\r\n".encode()),
+          "the derived name in the summary", shown)
+    os.remove(os.path.join(scratch, "会議.j&p"))
+    _, shown, status = run(["day1.log", "-S", f"-F{typed}.txt", "-X会議"], scratch,
+                           err_tty=True)
+    check(status == 0 and shown == ("tolvane: オプション \"-X会議\" は不明なので無視しました.\r\n"
+                                    "tolvane: メール 2件、コーナー 2件、ファイル 1件、ご利用実績 1件、"
+                                    f"お知らせ 2件を \"{typed}.txt\" に書き込みました.\r\n").encode(),
+          "names in the summary on a UTF-8 terminal", shown)
+    output_file(typed + ".txt")
+    # On an EUC-JP terminal a name keeps its bytes (typed in EUC-JP there).
+    euc_name = "会議".encode("euc-jp")
+    _, shown, status = run([os.fsdecode(euc_name)], scratch, "xx_XX.eucJP", err_tty=True,
+                           out_tty=True)
+    check(shown.startswith(("\aログファイル \"").encode("euc-jp") + euc_name + b"\""),
+          "a name on an EUC-JP terminal", shown)
+
+    absent = "/absent-folder-of-tolvane/day1.log"
+    note = (f"tolvane: \"{absent}\" はオプション /A と読みました: "
+            "フォルダ /absent-folder-of-tolvane はありません.\r\n")
+    out, err, status = run(["day1.log", absent], scratch, err_tty=True)
+    check(status == 0 and err.startswith(note.encode()), "a path read as an option", err)
+    piped_out, err, status = run(["day1.log", absent], scratch)
+    check(err == b"" and piped_out == out, "a path read as an option, piped", err)
+
+    # ---- The help: the terminal's encoding, and the locale's through a pipe ----
+    first = "tolvane 1.0.0: J&P HOTLINE のキャプチャログ (シフトJIS) を\r\n"
+    for locale, encoding in [("C", "utf-8"), ("xx_XX.UTF-8", "utf-8"),
+                             ("xx_XX.eucJP", "euc-jp"), ("xx_XX.SJIS", "cp932")]:
+        out, err, status = run(["--help"], scratch, locale)
+        check(status == 0 and out.startswith(first.encode(encoding)),
+              f"--help through a pipe under {locale}", out[:80])
+        _, shown, status = run(["--help"], scratch, locale, err_tty=True, out_tty=True)
+        check(status == 0 and shown == out, f"--help on a terminal under {locale}", shown[:80])
+    # The short usage is what it was: Shift JIS through a pipe.
+    out, err, status = run(["-h"], scratch)
+    check(status == 0 and out.startswith(cp932("tolvane 1.0.0  by the tolvane project\r\n")),
+          "-h through a pipe", out[:80])
+
+    # ---- Bytes that are not Shift JIS: one rule for the terminal and JSON ----
+    # 85 9F is an unassigned pair whose second byte is no ASCII character:
+    # each byte becomes U+FFFD, and the letter behind them stays.
+    text = cp932("来週の定例会合は")
+    broken = os.path.join(scratch, "broken.log")
+    with open(broken, "wb") as f:
+        f.write(sample.replace(text, b"\x85\x9fx" + text))
+    expected_line = "\ufffd\ufffdx来週の定例会合は５月２１日（土）午後２時からです。"
+    out, err, status = run(["broken.log", "-A"], scratch, err_tty=True, out_tty=True)
+    shown = [line for line in err.decode("utf-8").split("\r\n") if "来週" in line]
+    check(status == 0 and shown == [expected_line], "broken bytes on a UTF-8 terminal", err)
+    out, err, status = run(["broken.log", "--json", "-A"], scratch)
+    bodies = [json.loads(line).get("body", "") for line in out.decode("utf-8").splitlines()]
+    in_json = [line for body in bodies for line in body.split("\n") if "来週" in line]
+    check(status == 0 and in_json == [expected_line], "broken bytes in JSON", out)
+    out, err, status = run(["broken.log", "-A"], scratch, "xx_XX.eucJP", err_tty=True,
+                           out_tty=True)
+    shown = [line for line in err.split(b"\r\n") if "来週".encode("euc-jp") in line]
+    # EUC-JP has no U+FFFD: the geta mark stands for it.
+    check(shown == [expected_line.replace("\ufffd", "〓").encode("euc-jp")],
+          "broken bytes on an EUC-JP terminal", err)
 
     # ---- Progress on a long run ----
     # Two pieces of a log read through a pipe, with more than a second

@@ -80,7 +80,8 @@ std::string three_messages() {
 
 RunOptions virtual_file_only() {
   RunOptions options;
-  options.virtual_format = options.track_replies = true;
+  options.format = RecordFormat::kVirtual;
+  options.track_replies = true;
   options.write_file = true;
   options.titles_to_console = false;
   return options;
@@ -88,7 +89,7 @@ RunOptions virtual_file_only() {
 
 RunOptions json_file_only() {
   RunOptions options = virtual_file_only();
-  options.json = true;
+  options.format = RecordFormat::kJson;
   return options;
 }
 
@@ -189,7 +190,7 @@ TEST(OutputTest, OneFileBehindBothGetsWholeJsonLinesFileFirst) {
   const std::string file_line = lines.substr(0, first_end + 1);
   const std::string console_line = lines.substr(first_end + 1);
   EXPECT_TRUE(testing::are_json_lines(lines)) << lines;
-  EXPECT_NE(file_line.find("\"body\":\"body1\\n\""), std::string::npos) << file_line;
+  EXPECT_NE(file_line.find("\"body\":\"body1\\nbody2\\n\""), std::string::npos) << file_line;
   EXPECT_EQ(console_line.find("\"body\""), std::string::npos) << console_line;
   EXPECT_EQ(std::count(console_line.begin(), console_line.end(), '\n'), 1) << console_line;
 }

@@ -5,9 +5,12 @@
 #ifndef TOLVANE_CLI_MESSAGES_H_
 #define TOLVANE_CLI_MESSAGES_H_
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "text/sjis_literal.h"
 
@@ -30,8 +33,46 @@ inline constexpr std::string_view kUsageText =
          u8"        -R          コメント関係を追跡\n"
          u8"        -V          VUEBOX virtual formatを出力\n">;
 
-// Help that was asked for (-h, --help) rings no bell.
+// The short help that was asked for (-h, /h) rings no bell.
 inline constexpr std::string_view kHelpText = kUsageText.substr(1);
+
+// The help for people (--help): every option in both its forms, how a
+// bare -F names its file, the exit statuses and where the manual and the
+// viewer are.  It goes out in the terminal's encoding, and through a pipe
+// in the locale's: it is no record.
+inline constexpr std::string_view kLongHelpText =
+    sjis_literal<u8"tolvane " TOLVANE_VERSION u8": J&P HOTLINE のキャプチャログ (シフトJIS) を\n"
+         u8"PC-VAN ログ形式, VUEBOX virtual format, JSON Lines のレコードに変換します.\n"
+         u8"\n"
+         u8"使用方法: tolvane logfile [-option -option ..]\n"
+         u8"\n"
+         u8"オプションは - でも / でも始まり, 大文字でも小文字でも同じです.\n"
+         u8"ログファイル名の前にも後にも置けます. 同じ設定のオプションは最後のものが有効です.\n"
+         u8"\n"
+         u8"  -Ffilename  /Ffilename  全レコードを本文とともに filename に追加する\n"
+         u8"  -F          /F          同じく, ログファイル名から作る名前に追加する:\n"
+         u8"                          拡張子を .j&p (-V では .vf, --json では .jsonl) に\n"
+         u8"                          替え, ベース名を 8 バイトに切る (day1.log は day1.j&p,\n"
+         u8"                          VERYLONGNAME.TXT は VERYLONG.j&p). パイプや /dev/stdin\n"
+         u8"                          からは名前を作らないので, -Ffilename で指定する\n"
+         u8"  -S          /S          標準出力への表示を抑制\n"
+         u8"  -T          /T          標準出力へタイトルを表示 (デフォルト)\n"
+         u8"  -A          /A          標準出力へ全結果を表示\n"
+         u8"  -R          /R          コメント関係を追跡\n"
+         u8"  -V          /V          VUEBOX virtual format を出力\n"
+         u8"  --json                  JSON Lines (UTF-8) を出力\n"
+         u8"  -h          /h          短い使用方法を表示\n"
+         u8"  -?          /?          短い使用方法を表示して終了ステータス 255\n"
+         u8"  --help                  このヘルプを表示\n"
+         u8"  --version               バージョンを表示\n"
+         u8"\n"
+         u8"終了ステータス:\n"
+         u8"  0    ログを最後まで変換した. -h, --help, --version の後も 0\n"
+         u8"  255  使用方法を表示した (引数なし, -?), または変換に失敗した\n"
+         u8"\n"
+         u8"マニュアル: man tolvane\n"
+         u8"ビューア:   インストール先の share/tolvane/viewer/index.html\n"
+         u8"            (/usr/local または /usr の下). JSON Lines をブラウザで読む\n">;
 
 inline constexpr std::string_view kVersionText = sjis_literal<u8"tolvane " TOLVANE_VERSION u8"\n">;
 
@@ -67,11 +108,7 @@ inline constexpr std::string_view kWrittenSummary =
 inline constexpr std::string_view kNothingFoundSummary =
     sjis_literal<u8"tolvane: J&P HOTLINE の画面が見つかりませんでした. "
                  u8"J&P HOTLINE のキャプチャ (シフトJIS) か確かめてください.\n">;
-inline constexpr std::string_view kMailKind = sjis_literal<u8"メール">;
-inline constexpr std::string_view kCornerKind = sjis_literal<u8"コーナー">;
-inline constexpr std::string_view kLibraryKind = sjis_literal<u8"ファイル">;
-inline constexpr std::string_view kUsageKind = sjis_literal<u8"ご利用実績">;
-inline constexpr std::string_view kAnnouncementKind = sjis_literal<u8"お知らせ">;
+// (Each kind's name is its summary_word in output/record_kind.h.)
 inline constexpr std::string_view kCountUnit = sjis_literal<u8"件">;
 inline constexpr std::string_view kKindSeparator = sjis_literal<u8"、">;
 // Words of the command line that the run passed over.
@@ -81,6 +118,15 @@ inline constexpr std::string_view kReplacedLogNote =
     sjis_literal<u8"tolvane: ログファイル \"%s\" は \"%s\" に置き換えました.\n">;
 inline constexpr std::string_view kBareOutputOptionHint =
     sjis_literal<u8"tolvane: 出力ファイル名は -F に続けて空白なしで書きます: -F%s\n">;
+// An argument that looks like a path from the root, read as an option
+// because its first component names no folder: the argument, the option
+// by its name (/A) and that component.
+inline constexpr std::string_view kSlashOptionNote =
+    sjis_literal<u8"tolvane: \"%s\" はオプション %s と読みました: フォルダ %s はありません.\n">;
+// The system's reason for a failure, GNU style, under the failure's
+// message at a terminal: the file's name and the reason in the system's
+// words ("No such file or directory").
+inline constexpr std::string_view kFailureReason = "tolvane: %s: %s\n";
 
 // `message` with each "%s" in turn replaced by the next of `values`.
 inline std::string with_values(std::string_view message,
@@ -93,6 +139,44 @@ inline std::string with_values(std::string_view message,
     message.remove_prefix(at + 2);
   }
   return text.append(message);
+}
+
+// A text for the console with the names it holds (of files, and words of
+// the command line), which keep their bytes: `text` is what files and
+// pipes get, CP932 around the names' own bytes, and `names` the places of
+// the names in it, in order, which a terminal shows as typed rather than
+// as CP932 (os/console.h).
+struct ConsoleText {
+  std::string text;
+  std::vector<std::pair<std::size_t, std::size_t>> names;  // offset, length
+
+  ConsoleText() = default;
+  ConsoleText(std::string_view plain) : text(plain) {}
+
+  bool empty() const { return text.empty(); }
+
+  ConsoleText& operator+=(const ConsoleText& more) {
+    for (const auto& [offset, length] : more.names) names.emplace_back(text.size() + offset, length);
+    text += more.text;
+    return *this;
+  }
+};
+
+// `message` with each "%s" in turn replaced by the next of `names`, each
+// marked as a name.
+inline ConsoleText with_names(std::string_view message,
+                              std::initializer_list<std::string_view> names) {
+  ConsoleText text;
+  for (std::string_view name : names) {
+    const std::size_t at = message.find("%s");
+    if (at == std::string_view::npos) break;
+    text.text.append(message.substr(0, at));
+    text.names.emplace_back(text.text.size(), name.size());
+    text.text.append(name);
+    message.remove_prefix(at + 2);
+  }
+  text.text.append(message);
+  return text;
 }
 
 }  // namespace tolvane::lit

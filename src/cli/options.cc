@@ -16,7 +16,7 @@ bool apply_option(CommandLine& line, const char* argument) {
     case '?':
       line.action = CommandLine::Action::kUsage;
       return false;
-    case 'H':  // the letter users try first; asks for help, as --help does
+    case 'H':  // the letter users try first; asks for the short help
       line.action = CommandLine::Action::kHelp;
       return false;
     case 'F':
@@ -43,7 +43,7 @@ bool apply_option(CommandLine& line, const char* argument) {
       o.track_replies = true;
       break;
     case 'V':
-      o.virtual_format = true;
+      if (o.format != RecordFormat::kJson) o.format = RecordFormat::kVirtual;
       o.track_replies = true;
       break;
     default:  // other letters, and a lone "-" or "/", are ignored
@@ -51,6 +51,14 @@ bool apply_option(CommandLine& line, const char* argument) {
       break;
   }
   return true;
+}
+
+// An option that begins with "/" and has a "/" after its first component
+// may have been meant for a path.
+bool looks_like_path(const char* argument) {
+  if (argument[0] != '/') return false;
+  const char* slash = std::strchr(argument + 1, '/');
+  return slash != nullptr && slash - argument >= 2;
 }
 
 bool is_option(const char* argument, SlashPathTest slash_path_is_log) {
@@ -73,7 +81,7 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     // A word after "--" is a long option's name.
     if (argument[0] == '-' && argument[1] == '-' && argument[2] != '\0') {
       if (std::strcmp(argument, "--help") == 0) {
-        line.action = CommandLine::Action::kHelp;
+        line.action = CommandLine::Action::kLongHelp;
         return line;
       }
       if (std::strcmp(argument, "--version") == 0) {
@@ -81,13 +89,17 @@ CommandLine parse_command_line(int argc, const char* const* argv,
         return line;
       }
       if (std::strcmp(argument, "--json") == 0) {
-        line.options.json = true;
+        line.options.format = RecordFormat::kJson;
         line.options.track_replies = true;
         continue;
       }
       line.unknown_options.emplace_back(argument);
     } else if (is_option(argument, slash_path_is_log)) {
+      const std::size_t unknown = line.unknown_options.size();
       if (!apply_option(line, argument)) return line;
+      if (line.unknown_options.size() == unknown && looks_like_path(argument)) {
+        line.slash_options.emplace_back(argument);
+      }
     } else {
       if (line.log_name) {
         const bool after_bare_f = i > 1 && is_option(argv[i - 1], slash_path_is_log) &&
@@ -103,8 +115,9 @@ CommandLine parse_command_line(int argc, const char* const* argv,
 
 std::string output_file_name(const CommandLine& line) {
   if (line.output_name) return *line.output_name;
-  return derive_output_name(line.log_name.value_or(std::string()), line.options.virtual_format,
-                            line.options.json);
+  const RecordFormat format = line.options.format;
+  return derive_output_name(line.log_name.value_or(std::string()),
+                            format == RecordFormat::kVirtual, format == RecordFormat::kJson);
 }
 
 }  // namespace tolvane

@@ -15,7 +15,8 @@ struct CommandLine {
   enum class Action {
     kConvert,      // open the files and run the scan
     kUsage,        // no argument, or -?: the usage text, then failure
-    kHelp,         // --help, -h: the usage text, then success
+    kHelp,         // -h: the usage text, then success
+    kLongHelp,     // --help: the help for people, then success
     kVersion,      // --version
   };
   Action action = Action::kConvert;
@@ -34,6 +35,9 @@ struct CommandLine {
     bool after_bare_f = false;  // the later word came right after a bare -F
   };
   std::vector<ReplacedLog> replaced_logs;
+  // Options written as paths from the root ("/absent/day1.log", read as
+  // /A): a known option letter, and a "/" after the first component.
+  std::vector<std::string> slash_options;
 };
 
 // Tells whether an argument that begins with "/" names the capture log;

@@ -33,7 +33,7 @@ CommandLine parse(const std::vector<std::string>& args,
 std::string flags(const RunOptions& o) {
   std::string s;
   for (bool b : {o.write_file, o.titles_to_console, o.all_to_console, o.track_replies,
-                 o.virtual_format}) {
+                 o.format == RecordFormat::kVirtual}) {
     s += b ? '1' : '0';
   }
   return s;
@@ -96,14 +96,15 @@ TEST(OptionsTest, Arguments) {
       {{"-?", "-A", "day1.log"}, Action::kUsage, "01000", none, none},
       {{"day1.log", "/?"}, Action::kUsage, "01000", "day1.log", none},
       {{"day1.log", "-?xyz"}, Action::kUsage, "01000", "day1.log", none},
-      // -h asks for help as --help does, and stops the reading as -? does.
+      // -h asks for the short help, and stops the reading as -? does.
       {{"-h"}, Action::kHelp, "01000", none, none},
       {{"day1.log", "-A", "/H", "-S"}, Action::kHelp, "01100", "day1.log", none},
       {{"missing.log", "-help"}, Action::kHelp, "01000", "missing.log", none},
       {{"-?", "-h"}, Action::kUsage, "01000", none, none},
       {{"-h", "-?"}, Action::kHelp, "01000", none, none},
       // --help and --version act where they stand, as -? does.
-      {{"--help"}, Action::kHelp, "01000", none, none},
+      {{"--help"}, Action::kLongHelp, "01000", none, none},
+      {{"day1.log", "--help", "-h"}, Action::kLongHelp, "01000", "day1.log", none},
       {{"day1.log", "--version", "-?"}, Action::kVersion, "01000", "day1.log", none},
       {{"-?", "--help"}, Action::kUsage, "01000", none, none},
       {{"--version", "--help"}, Action::kVersion, "01000", none, none},
@@ -158,6 +159,17 @@ TEST(OptionsTest, PassedOverWords) {
   }
 }
 
+// Options written as paths from the root are kept for the note that names
+// them: a known letter, and a "/" after the first component.
+TEST(OptionsTest, OptionsThatLookLikePaths) {
+  const CommandLine line =
+      parse({"/absent/day1.log", "/S/x", "/F/tmp/out.txt", "/Sx", "//A", "/X/y", "-A/b", "a/b"});
+  EXPECT_EQ(line.slash_options,
+            (std::vector<std::string>{"/absent/day1.log", "/S/x", "/F/tmp/out.txt"}));
+  EXPECT_EQ(line.unknown_options, (std::vector<std::string>{"//A", "/X/y"}));
+  EXPECT_EQ(line.log_name, "a/b");
+}
+
 // --json is a word of its own: it turns reply tracking on, as -V does,
 // and the derived output name ends in ".jsonl" whatever -V says; any
 // other spelling is an unknown option, passed over.
@@ -170,7 +182,8 @@ TEST(OptionsTest, JsonLines) {
   };
   const Row rows[] = {
       {{"day1.log", "--json", "-F"}, true, "11010", "day1.jsonl"},
-      {{"--json", "-V", "-S", "-F", "logs/monday.capture"}, true, "10011", "logs/monday.jsonl"},
+      {{"--json", "-V", "-S", "-F", "logs/monday.capture"}, true, "10010", "logs/monday.jsonl"},
+      {{"-V", "--json", "-F", "logs/monday.capture"}, true, "11010", "logs/monday.jsonl"},
       {{"day1.log", "--json", "-Fa.txt"}, true, "11010", "a.txt"},
       {{"day1.log", "--JSON", "-json", "--json=1", "-F"}, false, "11000", "day1.j&p"},
   };
@@ -178,7 +191,7 @@ TEST(OptionsTest, JsonLines) {
     const CommandLine line = parse(row.args);
     SCOPED_TRACE(row.output_file);
     EXPECT_EQ(line.action, Action::kConvert);
-    EXPECT_EQ(line.options.json, row.json);
+    EXPECT_EQ(line.options.format == RecordFormat::kJson, row.json);
     EXPECT_EQ(flags(line.options), row.flags);
     EXPECT_EQ(output_file_name(line), row.output_file);
   }

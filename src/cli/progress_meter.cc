@@ -4,6 +4,25 @@
 #include <utility>
 
 namespace tolvane {
+namespace {
+
+// The time left at the rate so far, "1:05" or "1:02:05", written at
+// `text`; nothing while nothing was read, or once the log is read.
+void put_time_left(char* text, std::size_t room, Position bytes, Position size, double seconds) {
+  if (bytes <= 0 || bytes >= size || seconds <= 0) return;
+  const double left = static_cast<double>(size - bytes) * seconds / static_cast<double>(bytes);
+  const long long whole = static_cast<long long>(left + 0.5);
+  const long long hours = whole / 3600;
+  const int minutes = static_cast<int>(whole / 60 % 60);
+  const int rest = static_cast<int>(whole % 60);
+  if (hours > 0) {
+    std::snprintf(text, room, "  %lld:%02d:%02d left", hours, minutes, rest);
+  } else {
+    std::snprintf(text, room, "  %d:%02d left", minutes, rest);
+  }
+}
+
+}  // namespace
 
 std::string progress_line(Position bytes, Position size, double seconds) {
   constexpr double kMiB = 1024.0 * 1024.0;
@@ -15,8 +34,9 @@ std::string progress_line(Position bytes, Position size, double seconds) {
     length += std::snprintf(text + length, sizeof text - length, "  %d%%", static_cast<int>(share));
   }
   if (seconds > 0) {
-    std::snprintf(text + length, sizeof text - length, "  %.1f MiB/s", mib / seconds);
+    length += std::snprintf(text + length, sizeof text - length, "  %.1f MiB/s", mib / seconds);
   }
+  if (size > 0) put_time_left(text + length, sizeof text - length, bytes, size, seconds);
   return text;
 }
 

@@ -1,6 +1,6 @@
 // The progress of a long run on one line of standard error, redrawn in
 // place a few times a second: bytes of the log read, the share of the log
-// when its size is known, and the rate.  Shown only to a person at a
+// and the time left when its size is known, and the rate.  Shown only to a person at a
 // terminal whose screen the console leaves free (see run.cc), and only
 // once the run has lasted a second; cleared at the end.
 #ifndef TOLVANE_CLI_PROGRESS_METER_H_
@@ -18,7 +18,8 @@ namespace tolvane {
 
 // The meter's line for `bytes` read of a log of `size` bytes (-1: not
 // known) after `seconds`, without the carriage return in front of it:
-// "  52.4 MiB  26%  48.1 MiB/s".
+// "  52.4 MiB  26%  48.1 MiB/s  0:03 left".  The time left is the rest of
+// the log at the rate so far.
 std::string progress_line(Position bytes, Position size, double seconds);
 
 class ProgressMeter final : public ReadProgress {

@@ -20,7 +20,13 @@ TEST(ProgressMeterTest, Line) {
     const char* line;
   };
   const Case cases[] = {
-      {52 * kMiB + kMiB / 2, 200 * kMiB, 2.0, "  52.5 MiB  26%  26.2 MiB/s"},
+      // 147.5 MiB left at 26.25 MiB/s: 5.6 s.
+      {52 * kMiB + kMiB / 2, 200 * kMiB, 2.0, "  52.5 MiB  26%  26.2 MiB/s  0:06 left"},
+      // 990 MiB left at 1/6 MiB/s: 5940 s.
+      {10 * kMiB, 1000 * kMiB, 60.0, "  10.0 MiB  1%  0.2 MiB/s  1:39:00 left"},
+      // 90 MiB left at 1 MiB/s: 90 s.
+      {10 * kMiB, 100 * kMiB, 10.0, "  10.0 MiB  10%  1.0 MiB/s  1:30 left"},
+      // Nothing read yet gives no rate to go by.
       {0, 200 * kMiB, 1.0, "  0.0 MiB  0%  0.0 MiB/s"},
       {200 * kMiB, 200 * kMiB, 4.0, "  200.0 MiB  100%  50.0 MiB/s"},
       // A log that grew while it was read stays at 100 %.
@@ -51,11 +57,11 @@ TEST(ProgressMeterTest, ShownAfterASecondRedrawnAtMostFourTimesASecondCleared) {
   now += milliseconds(800);  // 2 s
   meter.advanced(100 * kMiB);
   ASSERT_EQ(terminal.writes.size(), 2u);
-  EXPECT_EQ(terminal.writes[0], "\r  20.0 MiB  20%  20.0 MiB/s");
-  EXPECT_EQ(terminal.writes[1], "\r  100.0 MiB  100%  50.0 MiB/s");
+  EXPECT_EQ(terminal.writes[0], "\r  20.0 MiB  20%  20.0 MiB/s  0:04 left");
+  // Nine spaces over the end of the first line, 38 bytes long.
+  EXPECT_EQ(terminal.writes[1], "\r  100.0 MiB  100%  50.0 MiB/s" + std::string(9, ' '));
   meter.finish();
-  // 29 spaces: the width of the longer line.
-  EXPECT_EQ(terminal.writes.back(), "\r" + std::string(29, ' ') + "\r");
+  EXPECT_EQ(terminal.writes.back(), "\r" + std::string(38, ' ') + "\r");
   meter.finish();
   EXPECT_EQ(terminal.writes.size(), 3u);
 }

@@ -17,6 +17,7 @@
 #include "io/counting_source.h"
 #include "io/io_failure.h"
 #include "io/line_reader.h"
+#include "io/path.h"
 #include "io/spooled_source.h"
 #include "os/standard_streams.h"
 #include "scan/context.h"
@@ -26,17 +27,45 @@ namespace tolvane {
 namespace {
 
 // A console message with the file name in place of its "%s".
-std::string with_name(std::string_view message, const std::string& name) {
-  return lit::with_values(message, {name});
+lit::ConsoleText with_name(std::string_view message, const std::string& name) {
+  return lit::with_names(message, {name});
+}
+
+// The system's reason for the failure of the call just made on the file
+// `name`, as a line of its own.
+lit::ConsoleText reason_for(const std::string& name) {
+  return lit::with_names(lit::kFailureReason, {name, failure_reason()});
+}
+
+// Writes `text` through `writer`.  A terminal's name writer, when there is
+// one, gets each name in turn, behind the text in front of it, so that it
+// shows as typed.
+bool put(TextWriter& writer, NameWriter* names, const lit::ConsoleText& text) {
+  if (names == nullptr) return writer.write(text.text);
+  const std::string_view all = text.text;
+  std::size_t at = 0;
+  for (const auto& [offset, length] : text.names) {
+    if (!writer.write(all.substr(at, offset - at)) || !writer.flush_all() ||
+        !names->write_name(all.substr(offset, length))) {
+      return false;
+    }
+    at = offset + length;
+  }
+  return writer.write(all.substr(at));
 }
 
 // The console of a run: a refused write ends the run with a message on
 // standard error, where it still has a chance to be seen.
 class Console {
  public:
-  Console(const StandardOutput& out, ByteSink& error_sink,
+  Console(const StandardOutput& out, const StandardError& errors,
           std::size_t capacity = TextWriter::kDefaultCapacity)
-      : writer_(out.sink, capacity), errors_(error_sink, capacity) {
+      : writer_(out.sink, capacity),
+        errors_(errors.sink, capacity),
+        names_(name_writer(out.sink)),
+        error_names_(name_writer(errors.sink)),
+        out_terminal_(out.terminal),
+        errors_terminal_(errors.terminal) {
     writer_.set_write_each_record(out.terminal);
     if (out.regular_file) writer_.allow_growth(TextWriter::kMostRegularFileCapacity);
   }
@@ -45,17 +74,26 @@ class Console {
 
   // Writes a message, behind whatever records are still collected; returns
   // the exit status it leaves.
-  int say(std::string_view text, int status) {
-    return writer_.write(text) && writer_.end_record() && writer_.flush() ? status : refused();
+  int say(const lit::ConsoleText& text, int status) {
+    return put(writer_, names_, text) && writer_.end_record() && writer_.flush() ? status
+                                                                                  : refused();
   }
 
-  // Writes the message of a failed file as say does; when the console
-  // refuses it, it goes to standard error in front of the console's own:
-  // the failure that lost data or opened nothing is the one to read.
-  int report(std::string_view text) {
-    if (writer_.write(text) && writer_.end_record() && writer_.flush()) return kExitFailure;
+  // Writes the message of a failed file as say does, followed at a
+  // terminal by the system's `reason`; when the console refuses it, it goes
+  // to standard error in front of the console's own: the failure that lost
+  // data or opened nothing is the one to read.
+  int report(const lit::ConsoleText& text, const lit::ConsoleText& reason = {}) {
+    lit::ConsoleText shown = text;
+    if (out_terminal_) shown += reason;
+    if (put(writer_, names_, shown) && writer_.end_record() && writer_.flush()) {
+      return kExitFailure;
+    }
     writer_.discard();
-    return complain(std::string(text) + std::string(lit::kConsoleWriteFailedMessage));
+    lit::ConsoleText complaint = text;
+    if (errors_terminal_) complaint += reason;
+    complaint += lit::kConsoleWriteFailedMessage;
+    return complain(complaint);
   }
 
   int refused() {
@@ -64,14 +102,14 @@ class Console {
   }
 
   // Writes a message that the console cannot take to standard error.
-  int complain(std::string_view text) {
+  int complain(const lit::ConsoleText& text) {
     note(text);
     return kExitFailure;
   }
 
   // Writes to standard error.
-  void note(std::string_view text) {
-    errors_.write(text);
+  void note(const lit::ConsoleText& text) {
+    put(errors_, error_names_, text);
     errors_.end_record();
     errors_.flush();
   }
@@ -79,6 +117,10 @@ class Console {
  private:
   TextWriter writer_;
   TextWriter errors_;
+  NameWriter* names_;        // null unless standard output is a terminal
+  NameWriter* error_names_;  // null unless standard error is a terminal
+  bool out_terminal_;
+  bool errors_terminal_;
 };
 
 struct OpenedFiles {
@@ -94,7 +136,11 @@ struct OpenedFiles {
 std::optional<int> open_files(const CommandLine& line, Console& console,
                               const BufferSizes& sizes, OpenedFiles& files) {
   files.log = open_log(line.log_name->c_str());
-  if (!files.log || names_closed_standard_descriptor(line.log_name->c_str())) {
+  if (!files.log) {
+    const lit::ConsoleText reason = reason_for(*line.log_name);
+    return console.report(with_name(lit::kLogOpenFailedMessage, *line.log_name), reason);
+  }
+  if (names_closed_standard_descriptor(line.log_name->c_str())) {
     return console.report(with_name(lit::kLogOpenFailedMessage, *line.log_name));
   }
   // The console's output would be appended to the log while it is read.
@@ -103,13 +149,19 @@ std::optional<int> open_files(const CommandLine& line, Console& console,
     files.spool = std::make_unique<SpooledSource>(*files.log, temporary_folder(), sizes.spool);
   }
   if (!line.options.write_file) return std::nullopt;
-  // No name can be made from a pipe's or a device's (/dev/stdin.j&p).
-  if (!line.output_name && files.log->regular_file_size() < 0) {
+  // No name can be made from a pipe's or a device's (/dev/stdin.j&p), nor
+  // from a descriptor's name, even when it stands for a file.
+  if (!line.output_name &&
+      (files.log->regular_file_size() < 0 || names_descriptor(*line.log_name))) {
     return console.say(lit::kNoOutputNameMessage, kExitFailure);
   }
   files.output_name = output_file_name(line);
   files.output = open_append(files.output_name.c_str());
-  if (!files.output || names_closed_standard_descriptor(files.output_name.c_str())) {
+  if (!files.output) {
+    const lit::ConsoleText reason = reason_for(files.output_name);
+    return console.report(with_name(lit::kOutputOpenFailedMessage, files.output_name), reason);
+  }
+  if (names_closed_standard_descriptor(files.output_name.c_str())) {
     files.output.reset();
     return console.report(with_name(lit::kOutputOpenFailedMessage, files.output_name));
   }
@@ -189,7 +241,7 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
   // JSON Lines are UTF-8 already: a terminal gets them unconverted.
   std::unique_ptr<ByteSink> utf8_sink;
   std::unique_ptr<TextWriter> utf8_console;
-  if (line.options.json && out.terminal && out.fd >= 0) {
+  if (line.options.format == RecordFormat::kJson && out.terminal && out.fd >= 0) {
     utf8_sink = open_utf8_console(out.fd);
     utf8_console = std::make_unique<TextWriter>(*utf8_sink);
     utf8_console->set_write_each_record(true);
@@ -227,7 +279,7 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
       // the output file, a closed console is a failure.
       return has_broken_pipe_signal() ? console.refused() : kExitSuccess;
     case kFileWriteFailed: {
-      std::string text = with_name(lit::kOutputWriteFailedMessage, files.output_name);
+      lit::ConsoleText text = with_name(lit::kOutputWriteFailedMessage, files.output_name);
       if (cut_record) text += with_name(lit::kOutputCutRecordMessage, files.output_name);
       // A console that is the output file would take the message into it.
       return one_file ? console.complain(text) : console.report(text);
@@ -239,13 +291,26 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
   return kExitFailure;
 }
 
+// The help for people: a terminal gets it as the console converts it,
+// a pipe or a file in the locale's encoding, since it is no record.
+int long_help(const StandardOutput& out, Console& console) {
+  if (out.terminal || out.fd < 0) return console.say(lit::kLongHelpText, kExitSuccess);
+  std::unique_ptr<ByteSink> sink = open_locale_console(out.fd);
+  TextWriter writer(*sink);
+  if (writer.write(lit::kLongHelpText) && writer.end_record() && writer.flush()) {
+    return kExitSuccess;
+  }
+  return console.refused();
+}
+
 int run(int argc, const char* const* argv, const StandardOutput& out,
         const StandardError& errors) {
-  Console console(out, errors.sink);
+  Console console(out, errors);
   CommandLine line = parse_command_line(argc, argv, kSlashPathIsLog);
   switch (line.action) {
     case CommandLine::Action::kUsage: return console.say(lit::kUsageText, kExitFailure);
     case CommandLine::Action::kHelp: return console.say(lit::kHelpText, kExitSuccess);
+    case CommandLine::Action::kLongHelp: return long_help(out, console);
     case CommandLine::Action::kVersion: return console.say(lit::kVersionText, kExitSuccess);
     case CommandLine::Action::kConvert: break;
   }
@@ -253,7 +318,7 @@ int run(int argc, const char* const* argv, const StandardOutput& out,
   bool converted = false;
   const int status = convert_files(line, out, errors, console, tally, converted);
   if (errors.terminal) {
-    std::string note = passed_over_note(line);
+    lit::ConsoleText note = passed_over_note(line);
     if (converted) {
       const std::string output_name = output_file_name(line);
       note += summary_note(tally, line.options.write_file ? &output_name : nullptr);
@@ -265,9 +330,9 @@ int run(int argc, const char* const* argv, const StandardOutput& out,
 
 // The run's writers went with the stack that was unwound; a small one
 // says what happened, if even that can be had.
-int out_of_memory(const StandardOutput& out, ByteSink& error_sink) {
+int out_of_memory(const StandardOutput& out, const StandardError& errors) {
   try {
-    Console console(out, error_sink, kMessageCapacity);
+    Console console(out, errors, kMessageCapacity);
     return console.say(lit::kOutOfMemoryMessage, kExitFailure);
   } catch (const std::bad_alloc&) {
     return kExitFailure;
@@ -284,19 +349,18 @@ int run_tolvane(int argc, const char* const* argv, const StandardOutput& given,
       given.terminal ? nullptr : OutputFileSink::of_standard_output(given.fd);
   const StandardOutput out =
       file_sink ? StandardOutput{*file_sink, given.fd, false, /*regular_file=*/true} : given;
-  ByteSink& error_sink = errors.sink;
   ignore_file_size_signal();
   int status = kExitFailure;
   try {
     status = run(argc, argv, out, errors);
   } catch (const std::bad_alloc&) {
-    status = out_of_memory(out, error_sink);
+    status = out_of_memory(out, errors);
   }
   // A write to standard output may fail only at its close (NFS, a quota).
   // A terminal keeps its descriptor: its console may still owe it the end
   // of a shift state.
   if (out.fd >= 0 && !out.terminal && !close_descriptor(out.fd) && status == kExitSuccess) {
-    Console console(out, error_sink, kMessageCapacity);
+    Console console(out, errors, kMessageCapacity);
     status = console.complain(lit::kConsoleWriteFailedMessage);
   }
   return status;

@@ -3,7 +3,9 @@
 #include "cli/run.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -140,17 +142,37 @@ TEST_F(RunTest, UsageText) {
   EXPECT_EQ(console(), usage);
   EXPECT_EQ(run({"/?"}), -1);
   EXPECT_EQ(console(), usage);
-  // Help that was asked for is the same text without the bell.
+  // The short help that was asked for is the same text without the bell.
   const std::string help = usage.substr(1);
   ASSERT_TRUE(help.starts_with("tolvane 1.0.0  by"));
-  EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_EQ(console(), help);
-  EXPECT_EQ(console_.writes.size(), 1u);
-  // -h and /H are --help: status 0, whatever stands before them.
+  // -h and /H: status 0, whatever stands before them.
   EXPECT_EQ(run({"-h"}), 0);
   EXPECT_EQ(console(), help);
   EXPECT_EQ(run({relative("missing.log"), "/H"}), 0);
   EXPECT_EQ(console(), help);
+}
+
+// --help is the help for people: every option in both its forms, the
+// long options, the exit statuses, the manual and the viewer.
+TEST_F(RunTest, LongHelp) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(console_.writes.size(), 1u);
+  const std::string help = utf8(console());
+  EXPECT_TRUE(help.starts_with("tolvane 1.0.0: J&P HOTLINE")) << help;
+  EXPECT_TRUE(help.ends_with("\r\n"));
+  EXPECT_EQ(help.find('\a'), std::string::npos);
+  const char* const lines[] = {
+      "  -Ffilename  /Ffilename  ", "  -F          /F          ", "  -S          /S          ",
+      "  -T          /T          ", "  -A          /A          ", "  -R          /R          ",
+      "  -V          /V          ", "  --json                  ", "  -h          /h          ",
+      "  -?          /?          ", "  --help                  ", "  --version               ",
+      "\r\n  0    ", "\r\n  255  ", "man tolvane", "share/tolvane/viewer/index.html",
+      // How a bare -F derives its name.
+      "VERYLONGNAME.TXT は VERYLONG.j&p"};
+  for (const char* line : lines) EXPECT_NE(help.find(line), std::string::npos) << line;
+  // Where it stands among other words does not matter.
+  EXPECT_EQ(run({relative("missing.log"), "-A", "--help", "-?"}), 0);
+  EXPECT_EQ(utf8(console()), help);
 }
 
 TEST_F(RunTest, Version) {
@@ -234,6 +256,52 @@ TEST_F(RunTest, MistypedAbsolutePathIsReported) {
 #endif
 }
 
+// At a terminal the message of a file that cannot be opened is followed by
+// the system's reason on a line of its own; elsewhere it stands alone.
+TEST_F(RunTest, ReasonOfAFailureAtATerminal) {
+  write_file("day1.log", message_log());
+  const std::string missing = relative("missing.log");
+  const std::string no_folder = relative("no/such/out.txt");
+  struct Row {
+    std::vector<std::string> args;
+    std::string message;
+    std::string name;
+    const char* reason;  // as POSIX words it
+  };
+  const Row rows[] = {
+      {{missing}, log_open_message(missing), missing, "No such file or directory"},
+      {{"."}, log_open_message("."), ".", "Is a directory"},
+      {{relative("day1.log"), "-F" + no_folder}, output_open_message(no_folder), no_folder,
+       "No such file or directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<const char*> argv = {"tolvane"};
+    for (const std::string& a : row.args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    for (const bool terminal : {false, true}) {
+      RecordingSink console;
+      RecordingSink errors;
+      EXPECT_EQ(run_tolvane(static_cast<int>(argv.size() - 1), argv.data(),
+                            StandardOutput{console, -1, terminal}, {errors, terminal}),
+                -1);
+      if (!terminal) {
+        EXPECT_EQ(console.bytes(), row.message);
+        continue;
+      }
+      const std::string shown = console.bytes();
+      const std::string line = "tolvane: " + row.name + ": ";
+      ASSERT_TRUE(shown.starts_with(row.message)) << shown;
+      EXPECT_TRUE(shown.substr(row.message.size()).starts_with(line)) << shown;
+      EXPECT_TRUE(shown.ends_with("\r\n"));
+#if !defined(_WIN32)
+      EXPECT_EQ(shown, row.message + line + row.reason + "\r\n");
+#endif
+      EXPECT_EQ(errors.bytes(), "");
+    }
+  }
+}
+
 TEST_F(RunTest, OutputCannotBeOpened) {
   write_file("day1.log", message_log());
   const std::string output = path("no/such/dir/out.txt");
@@ -298,6 +366,16 @@ TEST_F(RunTest, LogThatIsNoRegularFileNeedsAnOutputName) {
   EXPECT_EQ(console(), "");
   EXPECT_EQ(files(), std::vector<std::string>{"out.txt"});
   EXPECT_EQ(run({"/dev/null"}), 0);
+
+  // A descriptor's name gives none either, even when it stands for a file.
+  write_file("day1.log", message_log());
+  const int fd = ::open(path("day1.log").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const std::string name = "/dev/fd/" + std::to_string(fd);
+  EXPECT_EQ(run({name, "-F"}), -1);
+  EXPECT_EQ(console(), crlf(sjis("\a出力ファイル名を指定してください.\n")));
+  ::close(fd);
+  EXPECT_FALSE(std::filesystem::exists(name + ".j&p"));
 #endif
 }
 

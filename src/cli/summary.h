@@ -8,17 +8,20 @@
 
 #include <string>
 
+#include "cli/messages.h"
 #include "cli/options.h"
 #include "scan/context.h"
 
 namespace tolvane {
 
-// A line for each option of no meaning and each log name that a later
-// word replaced, with the hint for "-F name"; empty when there is none.
-std::string passed_over_note(const CommandLine& line);
+// A line for each option of no meaning, each log name that a later word
+// replaced, with the hint for "-F name", and each option written as a path
+// whose first component names no folder; empty when there is none.  The
+// words keep their bytes (lit::ConsoleText).
+lit::ConsoleText passed_over_note(const CommandLine& line);
 
 // The line that ends a complete run; `output_name` is null without -F.
-std::string summary_note(const RecordTally& tally, const std::string* output_name);
+lit::ConsoleText summary_note(const RecordTally& tally, const std::string* output_name);
 
 }  // namespace tolvane
 

@@ -60,6 +60,11 @@ class LineReader {
   // is valid until the next read or seek.
   std::optional<std::string_view> take_raw(Position end);
 
+  // The raw bytes from `from` up to `to`, when the buffer still holds them
+  // all in front of the 0x1A, NULs and all; nothing moves.  The view is
+  // valid until the next read or seek.
+  std::optional<std::string_view> held(Position from, Position to);
+
   // The bytes of `piece`, which read_view has just returned, before its
   // first NUL byte.  NULs are rare in a log: the reader notes where the
   // last one in its buffer lies, so that pieces after it need no search.
@@ -252,6 +257,15 @@ inline std::optional<std::string_view> LineReader::take_raw(Position end) {
   begin_ = to;
   lf_valid_ = false;
   return bytes;
+}
+
+inline std::optional<std::string_view> LineReader::held(Position from, Position to) {
+  restore();
+  if (io_error_ || from < buffer_start_ || to < from) return std::nullopt;
+  const auto first = static_cast<std::size_t>(from - buffer_start_);
+  const auto last = static_cast<std::size_t>(to - buffer_start_);
+  if (last > eof_mark_) return std::nullopt;
+  return std::string_view(buffer_.get() + first, last - first);
 }
 
 inline std::string_view LineReader::text_of(std::string_view piece) const {

@@ -52,6 +52,22 @@ inline std::optional<std::string_view> read_line(LineReader& log, char* buffer,
   return std::string_view(buffer, text->size());
 }
 
+// Reads one piece as read_line_view does, but whole: a NUL in it is part
+// of it.  Empty at the end of the log.
+inline std::string_view read_whole_piece(LineReader& log, std::size_t limit) {
+  const std::string_view piece = log.read_view(limit);
+  if (piece.empty() && log.io_error()) throw IoError{IoFailure::kLogRead};
+  return piece;
+}
+
+// The same piece copied into `buffer` (limit bytes), with a NUL behind it.
+inline std::string_view read_whole_piece(LineReader& log, char* buffer, std::size_t limit) {
+  const std::string_view piece = read_whole_piece(log, limit);
+  if (!piece.empty()) std::memcpy(buffer, piece.data(), piece.size());
+  if (limit > 0) buffer[piece.size()] = '\0';
+  return std::string_view(buffer, piece.size());
+}
+
 // Moves the log's read position back to a line that was read before.
 inline void seek_log(LineReader& log, Position position) {
   if (!log.seek(position)) throw IoError{IoFailure::kLogRead};

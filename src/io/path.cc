@@ -1,5 +1,8 @@
 #include "io/path.h"
 
+#include "os/files.h"
+#include "text/ascii.h"
+
 namespace tolvane {
 
 namespace {
@@ -39,9 +42,24 @@ std::string join_path(const PathParts& parts) {
 
 std::string derive_output_name(std::string_view log_name, bool virtual_format, bool json) {
   PathParts parts = split_path(log_name);
-  if (parts.base.size() > kBaseNameLimit) parts.base.resize(kBaseNameLimit);
+  parts.base.resize(whole_character_cut(parts.base, kBaseNameLimit));
   parts.extension = json ? ".jsonl" : virtual_format ? ".vf" : ".j&p";
   return join_path(parts);
+}
+
+bool names_descriptor(std::string_view name) {
+  for (std::string_view device : {"/dev/stdin", "/dev/stdout", "/dev/stderr"}) {
+    if (name == device) return true;
+  }
+  for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!name.starts_with(folder) || name.size() == folder.size()) continue;
+    name.remove_prefix(folder.size());
+    for (char c : name) {
+      if (!is_ascii_digit(c)) return false;
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace tolvane

@@ -52,6 +52,49 @@ TEST(PathTest, DerivesJsonLinesName) {
   }
 }
 
+// A name in UTF-8 is cut in front of the character that the eighth byte
+// falls in; any other name byte by byte, as before.
+TEST(PathTest, DerivedNameKeepsWholeCharacters) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "names are in the ANSI code page on Windows";
+#else
+  struct Case {
+    const char* log_name;
+    const char* pc_van;
+  };
+  const Case cases[] = {
+      // 会議の資料: 会議 is six bytes, の the seventh to ninth.
+      {"\xE4\xBC\x9A\xE8\xAD\xB0\xE3\x81\xAE\xE8\xB3\x87\xE6\x96\x99.log",
+       "\xE4\xBC\x9A\xE8\xAD\xB0.j&p"},
+      // ab会議の: the eighth byte ends 議.
+      {"dir/ab\xE4\xBC\x9A\xE8\xAD\xB0\xE3\x81\xAE.txt", "dir/ab\xE4\xBC\x9A\xE8\xAD\xB0.j&p"},
+      // abcdefg and é (C3 A9): the eighth byte is é's first.
+      {"abcdefg\xC3\xA9.log", "abcdefg.j&p"},
+      // A four-byte character (U+1F600) that the eighth byte falls in.
+      {"abcde\xF0\x9F\x98\x80.log", "abcde.j&p"},
+      // Not UTF-8 (Shift JIS 会議の資料): cut after 8 bytes.
+      {"\x89\xEF\x8B\x63\x82\xCC\x8E\x91\x97\xBF.log", "\x89\xEF\x8B\x63\x82\xCC\x8E\x91.j&p"},
+      // ASCII as it always was.
+      {"VERYLONGNAME.TXT", "VERYLONG.j&p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log_name);
+    EXPECT_EQ(derive_output_name(c.log_name, false), c.pc_van);
+  }
+#endif
+}
+
+TEST(PathTest, NamesOfDescriptors) {
+  for (const char* name : {"/dev/stdin", "/dev/stdout", "/dev/stderr", "/dev/fd/0", "/dev/fd/12",
+                           "/proc/self/fd/0", "/proc/self/fd/3"}) {
+    EXPECT_TRUE(names_descriptor(name)) << name;
+  }
+  for (const char* name : {"/dev/stdin.log", "/dev/fd/", "/dev/fd/x", "/dev/fd/1/", "dev/stdin",
+                           "/proc/self/fd", "/proc/1/fd/0", "/dev/null", "day1.log", ""}) {
+    EXPECT_FALSE(names_descriptor(name)) << name;
+  }
+}
+
 TEST(PathTest, SplitsIntoFourPartsThatJoinBack) {
   struct Case {
     const char* path;

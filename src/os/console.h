@@ -5,20 +5,37 @@
 // one write.  Files, pipes and terminals that speak Shift JIS themselves
 // get the bytes as they are.
 //
-// Each system has its own console: console_posix.cc converts with iconv
+// Both systems decode the CP932 with the project's table (text/cp932.h),
+// as JSON text is decoded: console_posix.cc gives a UTF-8 terminal the
+// table's text and converts it with iconv for any other encoding
 // (terminal_encoder.h), console_win32.cc writes a Windows console in
 // UTF-16 (wide_console_encoder.h).
 #ifndef TOLVANE_OS_CONSOLE_H_
 #define TOLVANE_OS_CONSOLE_H_
 
-#include <cstddef>
 #include <memory>
 #include <string_view>
 
 #include "os/byte_sink.h"
-#include "text/sjis.h"
 
 namespace tolvane {
+
+// A console that shows a name as the system gave it (the bytes of a file
+// name, or of a word of the command line), rather than as CP932: on POSIX
+// a terminal gets its bytes as they are, since the user typed them in the
+// terminal's encoding; a Windows console reads them in the ANSI code page,
+// as the command line delivers them.
+class NameWriter {
+ public:
+  virtual ~NameWriter() = default;
+  // Writes `name`; false when the write failed or was short.
+  virtual bool write_name(std::string_view name) = 0;
+};
+
+// The name writer of a sink that open_console made for a terminal, or
+// null: a file, a pipe or a Shift JIS terminal gets a name's bytes with
+// the text around them, as any other sink does.
+NameWriter* name_writer(ByteSink& console);
 
 // True when `fd` is a terminal (on Windows: a console).
 bool is_terminal(int fd);
@@ -29,22 +46,16 @@ bool is_terminal(int fd);
 // in UTF-16), otherwise writing the bytes as they are.
 std::unique_ptr<ByteSink> open_console(int fd);
 
+// The sink for a text that is no record (the help) on the console
+// descriptor `fd`: converted as open_console converts for a terminal, and
+// for the locale's encoding when `fd` is a file or a pipe (on Windows,
+// where a pipe's encoding is the ANSI code page, the bytes as they are).
+std::unique_ptr<ByteSink> open_locale_console(int fd);
+
 // The sink for text that is UTF-8 already (JSON Lines) on the console
 // descriptor `fd`: its bytes go out as they are whatever the locale, and a
 // Windows console gets them in UTF-16.
 std::unique_ptr<ByteSink> open_utf8_console(int fd);
-
-// How many bytes a character that does not decode takes at the start of
-// `in`, for both systems' converters: a lead byte swallows a non-ASCII
-// byte behind it, but never an ASCII one, so that a CR LF or a letter
-// behind a broken character is kept.
-inline std::size_t undecodable_length(std::string_view in) {
-  if (in.size() >= 2 && is_lead_byte(static_cast<unsigned char>(in[0])) &&
-      static_cast<unsigned char>(in[1]) >= 0x80) {
-    return 2;
-  }
-  return 1;
-}
 
 }  // namespace tolvane
 

@@ -128,8 +128,9 @@ TEST(ConsoleSinkTest, ConvertsEachPieceToUtf8InOneWrite) {
       {"a lead byte before CR LF", {"x\x82\r\n"}, {std::string("x") + kFffd + "\r\n"}},
       {"a lead byte before a space", {"\x81 a"}, {std::string(kFffd) + " a"}},
       {"an unassigned pair with an ASCII trail", {"\x85\x40!"}, {std::string(kFffd) + "@!"}},
-      // ...and is replaced together with a non-ASCII byte behind it.
-      {"an unassigned pair", {"\x85\x80!"}, {std::string(kFffd) + "!"}},
+      // ...and each byte of an unassigned pair is replaced, as in JSON text.
+      {"an unassigned pair", {"\x85\x80!"}, {std::string(kFffd) + kFffd + "!"}},
+      {"an unassigned pair before a letter", {"\x85\x9Fx"}, {std::string(kFffd) + kFffd + "x"}},
       {"a carried lead byte that meets CR LF", {"a\x82", "\r\n"},
        {"a", std::string(kFffd) + "\r\n"}},
       // The stream is read as a Shift JIS terminal reads it: a carried lead
@@ -627,8 +628,9 @@ TEST_F(TerminalTest, JsonLinesReachEveryTerminalUnconverted) {
     EXPECT_EQ(on_terminal({log_, "--json", "-A"}, "ja_JP.eucJP").bytes, piped.bytes);
   }
   const Output missing = on_terminal({(dir_ / "none.log").string(), "--json"}, "C");
-  EXPECT_EQ(missing.bytes, "\aログファイル \"" + (dir_ / "none.log").string() +
-                               "\" をオープンできません.\r\n");
+  const std::string name = (dir_ / "none.log").string();
+  EXPECT_EQ(missing.bytes, "\aログファイル \"" + name + "\" をオープンできません.\r\n"
+                           "tolvane: " + name + ": No such file or directory\r\n");
 }
 
 TEST_F(TerminalTest, OutputFileStaysShiftJis) {

@@ -20,7 +20,7 @@ namespace {
 
 // A Windows console, written in UTF-16 with WriteConsoleW, which shows
 // Japanese whatever the console's code page.
-class WindowsConsoleSink final : public ByteSink {
+class WindowsConsoleSink final : public ByteSink, public NameWriter {
  public:
   explicit WindowsConsoleSink(HANDLE handle) : handle_(handle) {}
   ~WindowsConsoleSink() override {
@@ -30,6 +30,20 @@ class WindowsConsoleSink final : public ByteSink {
 
   bool write(const char* data, std::size_t size) override {
     encoder_.convert(std::string_view(data, size), wide_);
+    return write_wide();
+  }
+
+  // A name in the ANSI code page, behind a carried lead byte's replacement.
+  bool write_name(std::string_view name) override {
+    encoder_.finish(wide_);
+    if (!write_wide()) return false;
+    wide_.clear();
+    if (!name.empty()) {
+      const int size = static_cast<int>(name.size());
+      const int length = ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+      wide_.resize(static_cast<std::size_t>(length));
+      ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide_.data(), length);
+    }
     return write_wide();
   }
 
@@ -57,11 +71,7 @@ class Utf8ConsoleSink final : public ByteSink {
     carried_.append(data, size);
     const std::size_t whole = whole_characters(carried_);
     if (whole == 0) return true;
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, carried_.data(),
-                                             static_cast<int>(whole), nullptr, 0);
-    wide_.resize(static_cast<std::size_t>(length));
-    ::MultiByteToWideChar(CP_UTF8, 0, carried_.data(), static_cast<int>(whole), wide_.data(),
-                          length);
+    utf8_to_wide(std::string_view(carried_.data(), whole), wide_);
     carried_.erase(0, whole);
     DWORD written = 0;
     return ::WriteConsoleW(handle_, wide_.data(), static_cast<DWORD>(wide_.size()), &written,
@@ -93,6 +103,8 @@ class Utf8ConsoleSink final : public ByteSink {
 
 }  // namespace
 
+NameWriter* name_writer(ByteSink& console) { return dynamic_cast<WindowsConsoleSink*>(&console); }
+
 std::unique_ptr<ByteSink> open_utf8_console(int fd) {
   if (is_terminal(fd)) return std::make_unique<Utf8ConsoleSink>(handle_of(fd));
   return std::make_unique<FdSink>(fd);
@@ -103,5 +115,7 @@ std::unique_ptr<ByteSink> open_console(int fd) {
   // A file or a pipe: the bytes exactly, written to the handle.
   return std::make_unique<FdSink>(fd);
 }
+
+std::unique_ptr<ByteSink> open_locale_console(int fd) { return open_console(fd); }
 
 }  // namespace tolvane

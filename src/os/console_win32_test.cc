@@ -35,7 +35,9 @@ TEST(WideConsoleEncoderTest, ConvertsEachPieceToUtf16) {
        {L"a\uFFFDb\uFFFDc\uFFFD", L""}},
       {"a lead byte before CR LF", {"x\x82\r\n"}, {L"x\uFFFD\r\n", L""}},
       {"a carried lead byte that meets CR LF", {"a\x82", "\r\n"}, {L"a", L"\uFFFD\r\n", L""}},
-      {"an unassigned pair", {"\x85\x80!"}, {L"\uFFFD!", L""}},
+      // Each byte of an unassigned pair is replaced, as in JSON text.
+      {"an unassigned pair", {"\x85\x80!"}, {L"\uFFFD\uFFFD!", L""}},
+      {"an unassigned pair before a letter", {"\x85\x9Fx"}, {L"\uFFFD\uFFFDx", L""}},
       {"a lead byte at the end of the run", {"x\x82"}, {L"x", L"\uFFFD"}},
   };
   for (const Case& c : cases) {

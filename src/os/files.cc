@@ -1,16 +1,24 @@
 #include "os/files.h"
 
+#include <algorithm>
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <string>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 #include "os/os_handle.h"
+#include "text/cp932.h"
 
 namespace tolvane {
 
@@ -87,6 +95,33 @@ bool names_directory(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+std::string failure_reason() {
+  const DWORD error = ::GetLastError();
+  char* text = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+  if (text != nullptr) ::LocalFree(text);
+  // The system's words end in a period and CR LF.
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.')) {
+    reason.pop_back();
+  }
+  return reason;
+}
+
+std::size_t whole_character_cut(std::string_view name, std::size_t limit) {
+  std::size_t cut = 0;
+  while (cut < name.size()) {
+    const std::size_t length =
+        ::IsDBCSLeadByte(static_cast<BYTE>(name[cut])) && cut + 1 < name.size() ? 2 : 1;
+    if (cut + length > limit) break;
+    cut += length;
+  }
+  return cut;
+}
+
 #else  // POSIX
 
 std::unique_ptr<FileSource> open_log(const char* path) {
@@ -94,8 +129,12 @@ std::unique_ptr<FileSource> open_log(const char* path) {
   if (fd < 0) return nullptr;
   // open(2) accepts a directory for reading, but it holds no log.
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  const bool known = ::fstat(fd, &info) == 0;
+  if (!known || S_ISDIR(info.st_mode)) {
+    // The reason is the one that failure_reason() gives, not close's.
+    const int error = known ? EISDIR : errno;
     ::close(fd);
+    errno = error;
     return nullptr;
   }
   return std::make_unique<FileSource>(fd);
@@ -122,6 +161,16 @@ bool names_existing_file(const char* path) {
 bool names_directory(const char* path) {
   struct stat info;
   return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string failure_reason() { return std::strerror(errno); }
+
+std::size_t whole_character_cut(std::string_view name, std::size_t limit) {
+  if (name.size() <= limit || !is_utf8(name)) return std::min(limit, name.size());
+  std::size_t cut = limit;
+  // Back over the trail bytes (10xxxxxx) to the first byte of a character.
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
 }
 
 #endif

@@ -3,7 +3,10 @@
 #ifndef TOLVANE_OS_FILES_H_
 #define TOLVANE_OS_FILES_H_
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "os/byte_sink.h"
 #include "os/byte_source.h"
@@ -12,10 +15,11 @@
 namespace tolvane {
 
 // Opens the capture log for reading only.  Returns null when it cannot be
-// opened (a directory cannot).
+// opened (a directory cannot); failure_reason() then tells why.
 std::unique_ptr<FileSource> open_log(const char* path);
 
-// Opens (or creates) the output file for appending.  Returns null on failure.
+// Opens (or creates) the output file for appending.  Returns null on
+// failure; failure_reason() then tells why.
 std::unique_ptr<OutputFileSink> open_append(const char* path);
 
 // True when the two open files are one file on disk, however they were
@@ -29,6 +33,19 @@ bool names_existing_file(const char* path);
 
 // True when `path` names an existing directory.
 bool names_directory(const char* path);
+
+// The system's words for why the last call that failed in this thread
+// failed ("No such file or directory", "Is a directory", "Permission
+// denied"), without a line end.  Read at once after the failure, before
+// another call can change it.
+std::string failure_reason();
+
+// Where a file name may be cut at or before `limit` bytes without cutting
+// a character in two: on POSIX a name that is valid UTF-8 is cut in front
+// of the character that the limit falls in, any other name at the limit;
+// on Windows a name in the ANSI code page is cut in front of a double-byte
+// character that the limit falls in.
+std::size_t whole_character_cut(std::string_view name, std::size_t limit);
 
 }  // namespace tolvane
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "os/console.h"
 #include "text/ascii.h"
 
 namespace tolvane {
@@ -107,6 +106,11 @@ std::string codeset_in_name(std::string_view name) {
 
 std::unique_ptr<TerminalEncoder> TerminalEncoder::for_codeset(const std::string& codeset) {
   if (codeset.empty()) return nullptr;
+  // The decoder's text is UTF-8 already.
+  if (folded_codeset(codeset) == "UTF8") {
+    return std::unique_ptr<TerminalEncoder>(
+        new TerminalEncoder(kNoIconv, std::string(kUtf8Replacement)));
+  }
   // The probe goes straight from CP932 to the target: the decision does not
   // depend on how the pieces are converted later.
   const iconv_t direct = ::iconv_open(codeset.c_str(), "CP932");
@@ -116,17 +120,8 @@ std::unique_ptr<TerminalEncoder> TerminalEncoder::for_codeset(const std::string&
   ::iconv_close(direct);
   if (!shows_japanese || probed == kProbe) return nullptr;
 
-  const iconv_t decode = ::iconv_open("UTF-8", "CP932");
-  if (decode == kNoIconv) return nullptr;
-  if (folded_codeset(codeset) == "UTF8") {
-    return std::unique_ptr<TerminalEncoder>(
-        new TerminalEncoder(decode, kNoIconv, std::string(kUtf8Replacement)));
-  }
   const iconv_t encode = ::iconv_open(codeset.c_str(), "UTF-8");
-  if (encode == kNoIconv) {
-    ::iconv_close(decode);
-    return nullptr;
-  }
+  if (encode == kNoIconv) return nullptr;
   std::string replacement = "?";
   for (std::string_view candidate : {kUtf8Replacement, kUtf8Geta}) {
     std::string encoded;
@@ -135,58 +130,36 @@ std::unique_ptr<TerminalEncoder> TerminalEncoder::for_codeset(const std::string&
       break;
     }
   }
-  return std::unique_ptr<TerminalEncoder>(
-      new TerminalEncoder(decode, encode, std::move(replacement)));
+  return std::unique_ptr<TerminalEncoder>(new TerminalEncoder(encode, std::move(replacement)));
 }
 
-TerminalEncoder::TerminalEncoder(iconv_t decode, iconv_t encode, std::string replacement)
-    : decode_(decode), encode_(encode), replacement_(std::move(replacement)) {}
+TerminalEncoder::TerminalEncoder(iconv_t encode, std::string replacement)
+    : encode_(encode), replacement_(std::move(replacement)) {}
 
 TerminalEncoder::~TerminalEncoder() {
-  ::iconv_close(decode_);
   if (encode_ != kNoIconv) ::iconv_close(encode_);
 }
 
 void TerminalEncoder::convert(std::string_view piece, std::string& out) {
-  std::string_view in = piece;
-  if (!carried_.empty()) {
-    joined_.assign(carried_);
-    joined_.append(piece);
-    carried_.clear();
-    in = joined_;
-  }
   out.clear();
   if (encode_ == kNoIconv) {
-    decode(in, out);
+    decoder_.decode(piece, out);
     return;
   }
   utf8_.clear();
-  decode(in, utf8_);
+  decoder_.decode(piece, utf8_);
   encode(utf8_, out);
 }
 
 void TerminalEncoder::finish(std::string& out) {
   out.clear();
-  if (carried_.empty()) return;
-  carried_.clear();
-  out = replacement_;
-}
-
-void TerminalEncoder::decode(std::string_view in, std::string& utf8) {
-  for (;;) {
-    switch (run_iconv(decode_, in, utf8)) {
-      case Stop::kDone:
-        return;
-      case Stop::kIncomplete:
-        // Only a lead byte can be cut off at the end of CP932 text.
-        carried_.assign(in);
-        return;
-      case Stop::kInvalid:
-        utf8.append(kUtf8Replacement);
-        in.remove_prefix(undecodable_length(in));
-        break;
-    }
+  if (encode_ == kNoIconv) {
+    decoder_.finish(out);
+    return;
   }
+  utf8_.clear();
+  decoder_.finish(utf8_);
+  if (!utf8_.empty()) out = replacement_;
 }
 
 void TerminalEncoder::encode(std::string_view utf8, std::string& out) {
@@ -221,9 +194,9 @@ bool ConsoleSink::write(const char* data, std::size_t size) {
 }
 
 bool ConsoleSink::finish() {
-  if (!encoder_ || !encoder_->carrying()) return true;
+  if (!encoder_) return true;
   encoder_->finish(converted_);
-  return out_.write(converted_.data(), converted_.size());
+  return converted_.empty() || out_.write(converted_.data(), converted_.size());
 }
 
 EnvironmentLocale environment_locale() {

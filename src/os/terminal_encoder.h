@@ -1,6 +1,7 @@
 // The POSIX console's converter (console_posix.cc, built on POSIX only):
-// the console's CP932 byte stream turned, with iconv, into the encoding
-// that the terminal speaks, which the locale tells.
+// the console's CP932 byte stream decoded by the project's table and, for
+// a terminal that does not speak UTF-8, turned with iconv into the encoding
+// that it speaks, which the locale tells.
 #ifndef TOLVANE_OS_TERMINAL_ENCODER_H_
 #define TOLVANE_OS_TERMINAL_ENCODER_H_
 
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "os/byte_sink.h"
+#include "text/cp932.h"
 
 namespace tolvane {
 
@@ -21,14 +23,16 @@ namespace tolvane {
 // a two-byte character whose lead byte ends one piece and whose trail byte
 // begins the next comes out whole.
 //
-// Bytes that do not decode become U+FFFD.  A lead byte followed by an ASCII
-// byte that does not complete a character is replaced alone and the ASCII
-// byte is kept, so a line end or a letter behind a broken character
-// survives; followed by any other byte, the pair is replaced as one
-// character.  A character that decodes but has no form in the target
-// encoding is replaced too.  The replacement is U+FFFD where the target
-// encoding has it, else the geta mark U+3013 (the JIS mark for a character
-// that cannot be shown, which EUC-JP has), else "?".
+// The project's decoder (text/cp932.h) reads the stream, as it reads JSON
+// text, so that a terminal shows the characters and the broken bytes of a
+// record as its JSON gives them: every byte that is not Shift JIS becomes
+// one U+FFFD, and a lead byte followed by an ASCII byte that does not
+// complete a character is replaced alone, the ASCII byte kept.  A UTF-8
+// terminal gets the decoder's text as it is; for any other encoding iconv
+// converts it, and a character that has no form there is replaced: by
+// U+FFFD where the target encoding has it, else the geta mark U+3013 (the
+// JIS mark for a character that cannot be shown, which EUC-JP has), else
+// "?".
 class TerminalEncoder {
  public:
   // An encoder into `codeset` (a name as nl_langinfo(CODESET) gives it),
@@ -46,26 +50,20 @@ class TerminalEncoder {
   // to the next call instead of being converted.
   void convert(std::string_view piece, std::string& out);
 
-  // True when a lead byte waits for the next piece.
-  bool carrying() const { return !carried_.empty(); }
-
   // Replaces `out` with the replacement for the carried byte, which no
   // piece will complete any more, and forgets it; `out` is left empty when
   // nothing is carried.
   void finish(std::string& out);
 
  private:
-  TerminalEncoder(iconv_t decode, iconv_t encode, std::string replacement);
+  TerminalEncoder(iconv_t encode, std::string replacement);
 
-  void decode(std::string_view in, std::string& utf8);
   void encode(std::string_view utf8, std::string& out);
 
-  iconv_t decode_;  // CP932 to UTF-8
+  Cp932Decoder decoder_;
   iconv_t encode_;  // UTF-8 to the target, or (iconv_t)-1 when that is UTF-8
   std::string replacement_;
-  std::string carried_;
-  std::string joined_;  // the carried byte and the next piece; reused
-  std::string utf8_;    // the middle step for targets other than UTF-8; reused
+  std::string utf8_;  // the middle step for targets other than UTF-8; reused
 };
 
 // A ByteSink that converts with `encoder`, or passes the bytes through

@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "text/cp932.h"
+
 namespace tolvane {
 
 // Converts the console's CP932 byte stream into UTF-16 for WriteConsoleW,
-// with the rules of the POSIX encoder: a lead byte at the end of a piece
-// waits for the next one, bytes that do not decode become U+FFFD, and a
-// broken lead byte keeps an ASCII byte behind it.
+// decoded by the project's table (text/cp932.h) as JSON text and the
+// POSIX terminal are, so that broken bytes show as they do there: a lead
+// byte at the end of a piece waits for the next one, every byte that is
+// not Shift JIS becomes U+FFFD, and a broken lead byte keeps an ASCII
+// byte behind it.
 class WideConsoleEncoder {
  public:
   // Replaces `out` with the conversion of `piece`, behind any byte carried
@@ -22,8 +26,12 @@ class WideConsoleEncoder {
   void finish(std::wstring& out);
 
  private:
-  char carried_ = 0;  // a lead byte is never 0
+  Cp932Decoder decoder_;
+  std::string utf8_;  // the decoder's text; reused
 };
+
+// Replaces `out` with the UTF-16 of the UTF-8 text `utf8`.
+void utf8_to_wide(std::string_view utf8, std::wstring& out);
 
 }  // namespace tolvane
 

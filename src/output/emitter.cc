@@ -18,16 +18,16 @@ namespace {
 template <typename Encoding>
 int format_virtual(const MessageRecord& r, char* buffer, std::size_t size) {
   return print_format<lit::kVirtualFormat, Encoding>(
-      buffer, size, r.kind, r.corner_number, r.corner_name, r.sender, r.extra, r.year, r.month,
-      r.day, r.hour, r.minute, static_cast<long>(r.message_number), r.reply_to,
+      buffer, size, kind_info(r.kind).printed.data(), r.corner_number, r.corner_name, r.sender, r.extra, r.stamp.year, r.stamp.month,
+      r.stamp.day, r.stamp.hour, r.stamp.minute, static_cast<long>(r.message_number), r.reply_to,
       static_cast<int>(r.line_count), r.title);
 }
 
 template <typename Encoding>
 int format_mail(const MessageRecord& r, char* buffer, std::size_t size) {
   return print_format<lit::kMailLayout, Encoding>(
-      buffer, size, static_cast<long>(r.message_number), r.year, r.month, r.day, r.hour,
-      r.minute, r.second, r.sender, r.user_id, r.title);
+      buffer, size, static_cast<long>(r.message_number), r.stamp.year, r.stamp.month, r.stamp.day, r.stamp.hour,
+      r.stamp.minute, r.stamp.second, r.sender, r.user_id, r.title);
 }
 
 template <typename Encoding>
@@ -36,13 +36,16 @@ int format_board(const MessageRecord& r, char* buffer, std::size_t size) {
   const int lines = static_cast<int>(r.line_count);
   if (r.reply_to == 0) {
     return print_format<lit::kBoardLayout, Encoding>(buffer, size, number, number,
-                                                     r.corner_name, r.sender, r.year, r.month,
-                                                     r.day, r.hour, r.minute, lines, r.title);
+                                                     r.corner_name, r.sender, r.stamp.year, r.stamp.month,
+                                                     r.stamp.day, r.stamp.hour, r.stamp.minute, lines, r.title);
   }
   return print_format<lit::kCommentLayout, Encoding>(
-      buffer, size, number, number, r.corner_name, r.sender, r.year, r.month, r.day, r.hour,
-      r.minute, lines, r.title, r.reply_to);
+      buffer, size, number, number, r.corner_name, r.sender, r.stamp.year, r.stamp.month, r.stamp.day, r.stamp.hour,
+      r.stamp.minute, lines, r.title, r.reply_to);
 }
+
+// An announcement's line count in the virtual format: a fixed 99.
+constexpr std::int32_t kAnnouncementLineCount = 99;
 
 template <typename Encoding>
 int format_layout(const MessageRecord& record, Layout layout, char* buffer, std::size_t size) {
@@ -96,37 +99,60 @@ struct FormatBody {
   void plain_lines(std::string_view lines) { out.body_lines(lines); }
 };
 
-// The same lines into a JSON record's body string.  Each piece goes out
-// as it is built: escaped, it holds neither a line feed nor a NUL, so it
-// goes out as it stands.
-struct JsonBody {
-  // A run of plain lines is decoded in pieces of about this size, cut
-  // after a line end, so that the piece built stays small.
+// Where a JSON record's text goes: into its body string, to where bodies
+// go, and into its id when the id holds the text.  Each piece goes out as
+// it is built: escaped, it holds neither a line feed nor a NUL, so it goes
+// out as it stands.
+struct JsonText {
+  // Raw lines are decoded in pieces of about this size, cut after a line
+  // end, so that the piece built stays small.
   static constexpr std::size_t kPieceSize = 64 * 1024;
 
   Output& out;
   JsonLines& json;
-  void send() {
+
+  void send(std::string_view bytes, bool crlf) {
+    json.line.text(json.piece, bytes, crlf);
+    if (json.piece.empty()) return;
     out.body_as_sent(json.piece);
     json.piece.clear();
   }
-  void line(std::string_view text) {
-    json.line.body(json.piece, text);
-    send();
-  }
-  void plain_lines(std::string_view lines) {
+  void raw_lines(std::string_view lines) {
     while (!lines.empty()) {
       std::size_t size = lines.size();
       if (size > kPieceSize) {
         const std::size_t lf = lines.rfind('\n', kPieceSize - 1);
         if (lf != std::string_view::npos) size = lf + 1;
       }
-      json.line.body_raw(json.piece, lines.substr(0, size));
-      send();
+      send(lines.substr(0, size), true);
       lines.remove_prefix(size);
     }
   }
+  auto text_mode() {
+    return [this](std::string_view piece) { send(piece, false); };
+  }
 };
+
+// The text of a message, from text_begin to text_end: in one piece from
+// the reader's buffer when it still holds it, else read again a piece at a
+// time, in the pieces that the count read.
+void send_text(JsonText& text, const MessageRecord& record, LineReader& log) {
+  if (const std::optional<std::string_view> raw = log.held(record.text_begin, record.text_end)) {
+    const std::string_view lines = trim_empty_lines(*raw);
+    text.raw_lines(lines);
+    // Only the end of the log leaves a line without its line end.
+    if (!lines.empty() && lines.back() != '\n') text.send("\n", false);
+    return;
+  }
+  seek_log(log, record.text_begin);
+  TextTrim trim;
+  while (log.tell() < record.text_end) {
+    const std::string_view piece = read_whole_piece(log, kLongReadSize);
+    if (piece.empty()) break;
+    trim.piece(piece, text.text_mode());
+  }
+  trim.finish(text.text_mode());
+}
 
 // The lines of a message body after its head lines, in one piece, when
 // the count found them plain, the copy reads the same lines as the count
@@ -173,11 +199,16 @@ void copy_body(Body& body, const MessageRecord& record, Layout layout, LineReade
   }
 }
 
-// A JSON record's fields in front of its body, to where headers go.
-void begin_json(Output& out, JsonLines& json, RecordKind kind, const MessageRecord& record,
+// A JSON record's fields in front of its body, to where headers go, and
+// the opening of its body to where bodies go.
+void begin_json(Output& out, JsonLines& json, const MessageRecord& record,
                 std::string_view title) {
-  json.line.begin(json.piece, kind, record, title);
+  json.line.begin(json.piece, record, title);
   out.header_as_sent(json.piece);
+  json.piece.clear();
+  if (!out.wants_bodies()) return;
+  json.line.open_body(json.piece);
+  out.body_as_sent(json.piece);
   json.piece.clear();
 }
 
@@ -207,6 +238,32 @@ std::string_view announcement_title(std::string_view line) {
   return column < line.size() ? line.substr(column) : std::string_view();
 }
 
+// An announcement as a record of the virtual format, with the fixed values
+// the service's announcements carry; its date and time are the login's.
+// `title` must stay put while the record is used.
+MessageRecord announcement_record(const MessageRecord& login, std::string_view title) {
+  MessageRecord news;
+  news.kind = RecordKind::kAnnouncement;
+  news.corner_number = 0;
+  news.corner_name = lit::kAnnouncementCornerName.data();
+  news.sender = lit::kAnnouncementSender.data();
+  news.extra = lit::kAnnouncementExtra.data();
+  news.stamp = login.stamp;
+  news.message_number = 1;
+  news.reply_to = 0;
+  news.line_count = kAnnouncementLineCount;
+  news.title = title.empty() ? "" : title.data();
+  return news;
+}
+
+// The JSON record of the announcement last emitted, once the line of its
+// title has ended.
+void begin_announcement(Output& out, JsonLines& json) {
+  json.title_open = false;
+  json.announcement.stamp_text = json.announcement_stamp;
+  begin_json(out, json, json.announcement, json.announcement_title);
+}
+
 }  // namespace
 
 void write_record(Output& out, MessageRecord& record, Layout layout, LineReader& log,
@@ -222,55 +279,65 @@ void write_record(Output& out, MessageRecord& record, Layout layout, LineReader&
   out.end_record();
 }
 
-void write_json_record(Output& out, JsonLines& json, RecordKind kind, MessageRecord& record,
-                       Layout layout, LineReader& log, const BodyRules* rules) {
-  record.line_count -= 1;
+void write_json_record(Output& out, JsonLines& json, const MessageRecord& record,
+                       LineReader& log) {
   if (!out.wants_headers()) {
     out.end_record();
     return;
   }
-  begin_json(out, json, kind, record, record.title);
-  if (out.wants_bodies()) {
-    JsonBody body{out, json};
-    body.line("");  // opens the body, which may stay empty
-    if (record.line_count >= 1) copy_body(body, record, layout, log, rules);
+  begin_json(out, json, record, record.title);
+  if (out.wants_bodies() || json.line.id_holds_text()) {
+    JsonText text{out, json};
+    send_text(text, record, log);
   }
   end_json(out, json, record.body_position);
 }
 
-void emit_announcement(Output& out, JsonLines* json, const MessageRecord& time,
-                       std::string_view line, Position offset) {
+void emit_announcement(Output& out, JsonLines* json, const MessageRecord& login,
+                       std::string_view line, std::string_view whole,
+                       std::string_view stamp_text, Position offset) {
   end_announcements(out, json);
   // The title runs to the end of the line's text, which is NUL-terminated.
   const std::string_view title = announcement_title(line);
-  if (json != nullptr) {
-    if (!out.wants_headers()) return;
-    begin_json(out, *json, RecordKind::kAnnouncement, time, title);
-    json->announcement_offset = offset;
-    json->announcement_open = true;
-    emit_announcement_line(out, json, line);
+  if (json == nullptr) {
+    const MessageRecord news = announcement_record(login, title);
+    char header[kHeaderBufferSize];
+    const int length = format_layout<AsIs>(news, Layout::kVirtual, header, sizeof header);
+    out.header_and_body(printed(header, length, sizeof header), whole);
     return;
   }
-  char header[kHeaderBufferSize];
-  const int length = print_format<lit::kAnnouncementFormat>(
-      header, sizeof header, time.year, time.month, time.day, time.hour, time.minute,
-      title.empty() ? "" : title.data());
-  out.header_and_body(printed(header, length, sizeof header), line);
+  if (!out.wants_headers()) return;
+  json->announcement_title.assign(title);
+  json->announcement_stamp.assign(stamp_text);
+  json->announcement = announcement_record(login, {});
+  json->announcement_offset = offset;
+  json->announcement_open = true;
+  json->title_open = !whole.ends_with('\n');
+  if (!json->title_open) begin_announcement(out, *json);
 }
 
-void emit_announcement_line(Output& out, JsonLines* json, std::string_view line) {
+void emit_announcement_line(Output& out, JsonLines* json, std::string_view whole) {
   if (json == nullptr) {
-    out.body(line);
+    out.body(whole);
     return;
   }
-  if (!json->announcement_open || !out.wants_bodies()) return;
-  JsonBody body{out, *json};
-  body.line(line);
+  if (!json->announcement_open) return;
+  if (json->title_open) {
+    // The rest of a title line longer than a read.
+    json->announcement_title.append(whole.substr(0, whole.find('\0')));
+    if (whole.ends_with('\n')) begin_announcement(out, *json);
+    return;
+  }
+  JsonText text{out, *json};
+  json->announcement_text.piece(whole, text.text_mode());
 }
 
 void end_announcements(Output& out, JsonLines* json) {
   if (json != nullptr && json->announcement_open) {
     json->announcement_open = false;
+    if (json->title_open) begin_announcement(out, *json);
+    JsonText text{out, *json};
+    json->announcement_text.finish(text.text_mode());
     end_json(out, *json, json->announcement_offset);
     return;
   }

@@ -58,7 +58,7 @@ void fill_corner_message(MessageRecord& r, Texts& t) {
   t.corner_name = sjis("フリートーク");
   t.sender = "ABCD0001";
   t.title = sjis("こんにちは\n");
-  r.kind = "Board";
+  r.kind = RecordKind::kCorner;
   r.corner_number = 3;
   r.corner_name = t.corner_name.c_str();
   r.sender = t.sender.c_str();
@@ -85,7 +85,7 @@ void fill_comment(MessageRecord& r, Texts& t) {
 // A mail to the user WXYZ0002, with its stamp for a number.
 void fill_mail(MessageRecord& r, Texts& t) {
   t.title = sjis("会合のご案内\n");
-  r.kind = "Mail";
+  r.kind = RecordKind::kMail;
   r.corner_name = "";
   r.sender = "ABCD0001";
   r.extra = " ";
@@ -104,7 +104,7 @@ const std::string kUsageTitle = kUsageLine.substr(3) + "\n";
 void fill_usage(MessageRecord& r, Texts& t) {
   t.corner_name = sjis("料金情報");
   t.title = sjis(kUsageTitle);
-  r.kind = "INFO";
+  r.kind = RecordKind::kUsage;
   r.corner_number = 0;
   r.corner_name = t.corner_name.c_str();
   r.sender = "ABCD0001";
@@ -126,6 +126,12 @@ void fill_short_sender(MessageRecord& r, Texts& t) {
   r.line_count = 3;
   r.title = t.title.c_str();
   std::ranges::fill(r.user_id, '\0');
+}
+
+// The same as a corner message, which the board layout prints.
+void fill_short_sender_message(MessageRecord& r, Texts& t) {
+  fill_short_sender(r, t);
+  r.kind = RecordKind::kCorner;
 }
 
 // ---- Headers, byte for byte ----
@@ -179,7 +185,7 @@ TEST(EmitHeaderTest, LayoutOfEachRecord) {
        "受信者：          あなた\n"
        "\n"
        "文書名：件名\n"},
-      {"short sender, board layout", fill_short_sender, SectionMode::Corner, "",
+      {"short sender, board layout", fill_short_sender_message, SectionMode::Corner, "",
        "#1020304/1020304　X\n"
        "★タイトル (AB      )  94/ 1/ 2   3: 4  (  2)\n"
        "件名\n"
@@ -297,7 +303,7 @@ TEST(EmitBodyRulesTest, VirtualFormatDropsReadMailPromptAtLineOne) {
   const std::string title = sjis("会合のご案内\n");
   Harness h(log, options_from("-V -S -F"));
   MessageRecord& r = h.ctx.record;
-  r.kind = "Mail";
+  r.kind = RecordKind::kMail;
   r.corner_name = "M";
   r.sender = "ABCD0001";
   r.extra = " ";
@@ -426,15 +432,15 @@ TEST(EmitUsageBodyTest, WritesLinesByUsageRules) {
     SCOPED_TRACE(virtual_format ? "virtual" : "PC-VAN");
     Harness h(log, options_from(virtual_format ? "-V -S -F" : "-S -F"));
     MessageRecord& r = h.ctx.record;
-    r.kind = "INFO";
+    r.kind = RecordKind::kUsage;
     r.corner_name = name.c_str();
     r.sender = "ABCD0001";
     r.extra = "TARO";
-    r.year = 94;
-    r.month = 5;
-    r.day = 31;
-    r.hour = 23;
-    r.minute = 59;
+    r.stamp.year = 94;
+    r.stamp.month = 5;
+    r.stamp.day = 31;
+    r.stamp.hour = 23;
+    r.stamp.minute = 59;
     r.message_number = 1;
     r.line_count = 9;  // the usage line, 7 lines, and one for the terminator
     r.title = title.c_str();

@@ -13,13 +13,16 @@ namespace tolvane {
 // ASCII into the inside of a JSON string, as a policy of Cp932Decoder,
 // so that a text is decoded and escaped in one pass.  With
 // `crlf_line_ends`, a CR LF is one line end, written as \n: the bytes of
-// a body as they go out, each line ending with CR LF.
+// a body as they go out, each line ending with CR LF.  With
+// `dropped_nuls`, a NUL byte, which ends a line's text in the other
+// formats, is left out and counted there; without, it is escaped.
 class JsonAscii {
  public:
   // The most that a byte becomes: \u00xx.
   static constexpr std::size_t kMostPerByte = 6;
 
-  explicit JsonAscii(bool crlf_line_ends) : crlf_line_ends_(crlf_line_ends) {}
+  explicit JsonAscii(bool crlf_line_ends, std::size_t* dropped_nuls = nullptr)
+      : crlf_line_ends_(crlf_line_ends), dropped_nuls_(dropped_nuls) {}
 
   // Passes on the run of ASCII at `in`, up to the first byte from 0x80
   // on or `end`, and moves both past it.  (With eight plain bytes at a
@@ -32,6 +35,10 @@ class JsonAscii {
         continue;
       }
       if (crlf_line_ends_ && *in == '\r' && end - in >= 2 && in[1] == '\n') ++in;
+      if (*in == '\0' && dropped_nuls_ != nullptr) {
+        ++*dropped_nuls_;
+        continue;
+      }
       out = put_escape(*in, out);
     }
   }
@@ -45,6 +52,7 @@ class JsonAscii {
   static char* put_escape(unsigned char byte, char* out);
 
   bool crlf_line_ends_;
+  std::size_t* dropped_nuls_;
 };
 
 // Appends `utf8` to `out` so that it stands inside the quotes of a JSON

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -46,9 +47,9 @@ struct Texts {
 
 struct Case {
   std::string log_name;  // UTF-8; the record is given it in Shift JIS
-  RecordKind kind;
   Texts texts;  // UTF-8, converted before use
   std::function<void(MessageRecord&)> fill;
+  std::string stamp_text;
   Position offset;
   std::function<void(JsonRecord&, std::string&)> body;  // none: no body
 };
@@ -59,10 +60,14 @@ std::string json_line(const Case& c) {
   MessageRecord record;
   texts.point(record);
   c.fill(record);
+  record.stamp_text = c.stamp_text;
   JsonRecord json;
   std::string out;
-  json.begin(out, c.kind, record, record.title);
-  if (c.body) c.body(json, out);
+  json.begin(out, record, record.title);
+  if (c.body) {
+    json.open_body(out);
+    c.body(json, out);
+  }
   const std::string log_name = sjis(c.log_name);
   json.end(out, {log_name, c.offset});
   return out;
@@ -71,81 +76,86 @@ std::string json_line(const Case& c) {
 // The body in the pieces a copy writes: text-mode lines, or raw CR LF runs.
 auto text_lines(std::vector<std::string> lines) {
   return [lines](JsonRecord& json, std::string& out) {
-    for (const std::string& line : lines) json.body(out, sjis(line));
+    for (const std::string& line : lines) json.text(out, sjis(line), false);
   };
 }
 auto raw_lines(std::string utf8) {
-  return [utf8](JsonRecord& json, std::string& out) { json.body_raw(out, sjis(utf8)); };
+  return [utf8](JsonRecord& json, std::string& out) { json.text(out, sjis(utf8), true); };
 }
 
+// The expected lines are worked out by hand; each id is FNV-1a 64 of its
+// key, worked out apart from the program (tests/records/ids.py).
 TEST(JsonRecordTest, RecordsOfEveryKind) {
   const Case cases[] = {
-      {"corner-message.log", RecordKind::kCorner,
+      {"corner-message.log",
        {"ABCD0001", " ", "フリートーク", "こんにちは\n"},
        [](MessageRecord& r) {
-         r.kind = "Board";
+         r.kind = RecordKind::kCorner;
          r.corner_number = 3;
          set_date(r, 94, 5, 14, 21, 7, 45);
          r.message_number = 123;
-         r.line_count = 6;
        },
-       4096,
+       "94-05-14 21:07:45", 4096,
        raw_lines("こんにちは、皆さん。\r\n\r\n週末の集まりの件です。\r\n以上\r\n")},
-      {"day1.log", RecordKind::kCorner,
+      {"day1.log",
        {"EFGH0003", " ", "フリートーク", "Re:#123 こんにちは\n"},
        [](MessageRecord& r) {
+         r.kind = RecordKind::kCorner;
          r.corner_number = 3;
          set_date(r, 94, 5, 15, 8, 30, 2);
          r.message_number = 130;
          r.reply_to = 123;
-         r.line_count = 6;
        },
-       20480, text_lines({"line one\n", "line two\n"})},
-      {"mail.log", RecordKind::kMail,
+       "94-05-15 08:30:02 ", 20480, text_lines({"line one\n", "line two\n"})},
+      // A mail's number is the one its list shows, not the stamp that
+      // the log format prints.
+      {"mail.log",
        {"ABCD0001", " ", "メール", "会合のご案内\n"},
        [](MessageRecord& r) {
+         r.kind = RecordKind::kMail;
          set_date(r, 94, 5, 14, 21, 7, 33);
          r.message_number = 5142107;
-         r.line_count = 5;
+         r.shown_number = 12;
          std::memcpy(r.user_id, "WXYZ0002", 9);
        },
-       0, text_lines({"来週の会合は\n", "午後七時からです。\n"})},
+       "94-05-14 21:07:33", 0, text_lines({"来週の会合は\n", "午後七時からです。\n"})},
       // Before the first login there is no recipient; the console's
       // titles-only record has no body.
-      {"mail-before-login.log", RecordKind::kMail,
+      {"mail-before-login.log",
        {"ABCD0001", " ", "メール", "新年\n"},
        [](MessageRecord& r) {
+         r.kind = RecordKind::kMail;
          set_date(r, 5, 1, 2, 3, 4, 5);
          r.message_number = 1020304;
-         r.line_count = 2;
+         r.shown_number = 1;
        },
-       77, nullptr},
-      {"library.log", RecordKind::kFile,
+       "05-01-02 03:04:05", 77, nullptr},
+      {"library.log",
        {"IJKL0004", "   12345", "ソフトウェア", "tool.lzh 便利な道具\n"},
        [](MessageRecord& r) {
+         r.kind = RecordKind::kFile;
          r.corner_number = 5;
          set_date(r, 94, 6, 1, 0, 0, 0);
          r.message_number = 42;
-         r.line_count = 3;
        },
-       123456, text_lines({"圧縮ファイルです。\n"})},
-      {"usage.log", RecordKind::kUsage,
+       "94-06-01", 123456, text_lines({"圧縮ファイルです。\n"})},
+      {"usage.log",
        {"ABCD0001", "TARO", "料金情報", "ご利用実績  ID:ABCD0001\n"},
        [](MessageRecord& r) {
+         r.kind = RecordKind::kUsage;
          set_date(r, 94, 5, 31, 23, 59, 59);
          r.message_number = 1;
-         r.line_count = 4;
          std::memcpy(r.user_id, "WXYZ0002", 9);
        },
-       8192, text_lines({" 基本料金 100円\n", "\n 合計 (税込) 100円\n"})},
-      {"news.log", RecordKind::kAnnouncement,
+       "94-05-31 23:59:59\r\n", 8192, text_lines({" 基本料金 100円\n", "\n 合計 (税込) 100円\n"})},
+      {"news.log",
        {"JH713498", " ", "お知らせ", "システム休止のお知らせ\n"},
        [](MessageRecord& r) {
+         r.kind = RecordKind::kAnnouncement;
          set_date(r, 94, 5, 14, 21, 7, 0);
          r.message_number = 1;
-         r.line_count = 99;
        },
-       512, text_lines({" 5月20日は休止します。\n"})},
+       "", 512, text_lines({" 5月20日は休止します。\n"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log_name);
@@ -153,27 +163,27 @@ TEST(JsonRecordTest, RecordsOfEveryKind) {
   }
 }
 
-// Escapes, bytes that are no Shift JIS, a NUL that ends a piece, a
-// character cut between two pieces, a control byte, a log name in Shift
-// JIS and an offset beyond 32 bits.
+// Escapes, bytes that are no Shift JIS, a NUL (left out and counted), a
+// character cut between two pieces, a control byte, a corner that the
+// scan did not know, a log name in Shift JIS and an offset beyond 32 bits.
 TEST(JsonRecordTest, BrokenTextStaysValidJson) {
   const Case broken{
-      "壊れた.log", RecordKind::kCorner,
+      "壊れた.log",
       {"ZZZZ9999", " ", "＊不明＊", ""},
       [](MessageRecord& r) {
+        r.kind = RecordKind::kCorner;
         r.title = "say \"hi\" \\ \x1B[0m\x85\x40\n";
         set_date(r, 99, 12, 31, 23, 59, 59);
         r.message_number = 7;
-        r.line_count = 9;
       },
-      Position{1} << 31,
+      "99-12-31 23:59:59", Position{1} << 31,
       [](JsonRecord& json, std::string& out) {
-        json.body(out, "tab\there\n");
-        json.body(out, std::string_view("cut\0after\n", 10));
-        json.body(out, "\x82");
-        json.body(out, "\xA0 end\n");
-        json.body_raw(out, "x\rY\r\n");
-        json.body(out, "\x7F\x82");
+        json.text(out, "tab\there\n", false);
+        json.text(out, std::string_view("cut\0after\n", 10), false);
+        json.text(out, "\x82", false);
+        json.text(out, "\xA0 end\n", false);
+        json.text(out, "x\rY\r\n", true);
+        json.text(out, "\x7F\x82\n", false);
       }};
   EXPECT_EQ(json_line(broken), sample_record("壊れた.log"));
 }
@@ -182,19 +192,22 @@ TEST(JsonRecordTest, BrokenTextStaysValidJson) {
 // and cleared, makes the same line.
 TEST(JsonRecordTest, PiecesWrittenBetweenCallsMakeTheSameLine) {
   MessageRecord record;
+  record.kind = RecordKind::kAnnouncement;
   record.title = "t\n";
   std::string whole;
   std::string written;
   std::string piece;
   JsonRecord a;
   JsonRecord b;
-  a.begin(whole, RecordKind::kAnnouncement, record, record.title);
-  b.begin(piece, RecordKind::kAnnouncement, record, record.title);
+  a.begin(whole, record, record.title);
+  b.begin(piece, record, record.title);
+  a.open_body(whole);
+  b.open_body(piece);
   for (std::string_view part : {"\x82", "\xA0\n", ""}) {
-    a.body(whole, part);
+    a.text(whole, part, false);
     written += piece;
     piece.clear();
-    b.body(piece, part);
+    b.text(piece, part, false);
   }
   a.end(whole, {"x.log", 0});
   b.end(piece, {"x.log", 0});
@@ -205,23 +218,29 @@ TEST(JsonRecordTest, PiecesWrittenBetweenCallsMakeTheSameLine) {
 // A name that the system gave in UTF-8 stays as it is.
 TEST(JsonRecordTest, LogNameInUtf8StaysAsItIs) {
   MessageRecord record;
+  record.kind = RecordKind::kAnnouncement;
   JsonRecord json;
   std::string out;
-  json.begin(out, RecordKind::kAnnouncement, record, "");
+  json.begin(out, record, "");
   json.end(out, {"日記/\"1\".log", 0});
   EXPECT_NE(out.find(",\"log\":\"日記/\\\"1\\\".log\","), std::string::npos) << out;
 }
 
+// An announcement without a line of text; its stamp, all zero, is no date
+// and is kept as it was read.  The id is FNV-1a 64 of "announcement",
+// 0x1F, 0x1F, 0x1F (an empty title, no stamp shown, no text).
 TEST(JsonRecordTest, EmptyBodyIsAnEmptyString) {
   MessageRecord record;
+  record.kind = RecordKind::kAnnouncement;
   JsonRecord json;
   std::string out;
-  json.begin(out, RecordKind::kAnnouncement, record, "");
-  json.body(out, "");
+  json.begin(out, record, "");
+  json.open_body(out);
+  json.text(out, "", false);
   json.end(out, {"a.log", 3});
   EXPECT_EQ(out,
-            "{\"kind\":\"announcement\",\"date\":\"2000-00-00T00:00:00+09:00\",\"title\":\"\","
-            "\"body\":\"\",\"log\":\"a.log\",\"offset\":3,\"replaced\":0}\n");
+            "{\"kind\":\"announcement\",\"date_shown\":\"00-00-00 00:00:00\",\"title\":\"\","
+            "\"body\":\"\",\"id\":\"fa92cddd7ae4090d\",\"log\":\"a.log\",\"offset\":3,\"replaced\":0}\n");
 }
 
 TEST(JsonRecordTest, TwoDigitYearsPivotAtSeventy) {
@@ -232,24 +251,119 @@ TEST(JsonRecordTest, TwoDigitYearsPivotAtSeventy) {
   }
 }
 
-// A field that a broken screen gave outside its digits is held to them.
-TEST(JsonRecordTest, DateKeepsItsShapeForAnyFieldValues) {
+// Every day of every month of the hundred years that two digits stand
+// for, and the days just beyond, against the calendar of <chrono>; then
+// the times.
+TEST(JsonRecordTest, RealDatesAreThoseOfTheCalendar) {
+  for (int year = 0; year <= 99; ++year) {
+    for (int month = 0; month <= 13; ++month) {
+      for (int day = 0; day <= 32; ++day) {
+        const Stamp stamp{static_cast<std::int16_t>(year), static_cast<std::int16_t>(month),
+                          static_cast<std::int16_t>(day), 12, 0, 0};
+        const std::chrono::year_month_day date{std::chrono::year(full_year(year)),
+                                               std::chrono::month(static_cast<unsigned>(month)),
+                                               std::chrono::day(static_cast<unsigned>(day))};
+        ASSERT_EQ(is_real_date(stamp), date.ok()) << year << "-" << month << "-" << day;
+      }
+    }
+  }
+  // Leap years by hand: 2000 is one, 1900 lies outside the two digits.
+  EXPECT_TRUE(is_real_date({0, 2, 29, 0, 0, 0}));
+  EXPECT_TRUE(is_real_date({96, 2, 29, 0, 0, 0}));
+  EXPECT_FALSE(is_real_date({94, 2, 29, 0, 0, 0}));
+  EXPECT_FALSE(is_real_date({94, 2, 30, 0, 0, 0}));
+  EXPECT_FALSE(is_real_date({-1, 5, 14, 0, 0, 0}));
+  EXPECT_FALSE(is_real_date({100, 5, 14, 0, 0, 0}));
+  const Stamp times[] = {{94, 5, 14, 24, 0, 0}, {94, 5, 14, 23, 60, 0}, {94, 5, 14, 23, 59, 60},
+                         {94, 5, 14, -1, 0, 0}, {94, 5, 14, 0, -1, 0}, {94, 5, 14, 0, 0, -1}};
+  for (const Stamp& t : times) EXPECT_FALSE(is_real_date(t)) << t.hour << ":" << t.minute;
+  EXPECT_TRUE(is_real_date({94, 5, 14, 23, 59, 59}));
+}
+
+// A stamp that is no date keeps the screen's spelling, or what was read
+// where no line spells it; the date is then left out.
+TEST(JsonRecordTest, StampThatIsNoDateIsKeptAsShown) {
   struct Case {
-    int year, month, day, hour, minute, second;
-    std::string_view date;
+    Stamp stamp;
+    std::string_view shown;
+    std::string_view field;
   };
   const Case cases[] = {
-      {94, 0, 0, 0, 0, 0, "1994-00-00T00:00:00+09:00"},
-      {-1, -12, 100, 123, -5, 60, "2000-00-99T99:00:60+09:00"},
-      {1994, 5, 14, 21, 7, 33, "1999-05-14T21:07:33+09:00"},
+      {{94, 99, 99, 99, 99, 99}, "94-99-99 99:99:99", "\"date_shown\":\"94-99-99 99:99:99\""},
+      {{94, 2, 30, 0, 0, 0}, "94-02-30", "\"date_shown\":\"94-02-30\""},
+      {{94, 0, 5, 0, 0, 0}, "", "\"date_shown\":\"94-00-05 00:00:00\""},
+      {{-1, -12, 100, 123, -5, 60}, "", "\"date_shown\":\"-1--12-100 123:-5:60\""},
+      {{94, 2, 28, 0, 0, 0}, "94-02-28", "\"date\":\"1994-02-28T00:00:00+09:00\""},
   };
   for (const Case& c : cases) {
     MessageRecord record;
-    set_date(record, c.year, c.month, c.day, c.hour, c.minute, c.second);
+    record.kind = RecordKind::kFile;
+    record.stamp = c.stamp;
+    record.stamp_text = c.shown;
     JsonRecord json;
     std::string out;
-    json.begin(out, RecordKind::kAnnouncement, record, "");
-    EXPECT_NE(out.find("\"date\":\"" + std::string(c.date) + "\""), std::string::npos) << out;
+    json.begin(out, record, "");
+    EXPECT_NE(out.find(c.field), std::string::npos) << out;
+    EXPECT_EQ(out.find("\"date\":") != std::string::npos, is_real_date(c.stamp)) << out;
+  }
+}
+
+// What a record's id is made of: two sessions' copies of a message agree
+// whatever the log's name and the menu's number; messages that differ in
+// what the screens show do not.
+TEST(JsonRecordTest, IdIsMadeOfWhatTheScreensShow) {
+  auto id_of = [](const std::function<void(MessageRecord&)>& change,
+                  std::string_view text = "") {
+    MessageRecord r;
+    r.kind = RecordKind::kMail;
+    r.sender = "ABCD0001";
+    r.title = "t\n";
+    r.corner_name = "c";
+    r.corner_number = 3;
+    r.message_number = 5;
+    r.shown_number = 5;
+    r.stamp_text = "94-05-14 21:07:33";
+    std::memcpy(r.user_id, "WXYZ0002", 9);
+    change(r);
+    JsonRecord json;
+    std::string out;
+    json.begin(out, r, r.title);
+    json.text(out, text, false);
+    json.end(out, {"any.log", 99});
+    const std::size_t at = out.find("\"id\":\"");
+    return out.substr(at + 6, RecordId::kDigits);
+  };
+  const auto same = [](MessageRecord&) {};
+  const std::string mail = id_of(same);
+  EXPECT_EQ(id_of([](MessageRecord& r) { r.body_position = 12345; }), mail);
+  EXPECT_EQ(id_of([](MessageRecord& r) { r.message_number = 6; }), mail);  // the stamp
+  EXPECT_NE(id_of([](MessageRecord& r) { r.title = "u\n"; }), mail);
+  EXPECT_NE(id_of([](MessageRecord& r) { r.sender = "ABCD0002"; }), mail);
+  EXPECT_NE(id_of([](MessageRecord& r) { r.stamp_text = "94-05-14 21:07:34"; }), mail);
+
+  const auto corner = [](MessageRecord& r) { r.kind = RecordKind::kCorner; };
+  const std::string message = id_of(corner);
+  EXPECT_EQ(id_of([&](MessageRecord& r) { corner(r), r.corner_number = 7; }), message);
+  EXPECT_EQ(id_of([&](MessageRecord& r) { corner(r), r.title = "u\n"; }), message);
+  EXPECT_NE(id_of([&](MessageRecord& r) { corner(r), r.corner_name = "d"; }), message);
+  EXPECT_NE(id_of([&](MessageRecord& r) { corner(r), r.message_number = 6; }), message);
+
+  // Two announcements of one day differ by their text.
+  const auto news = [](MessageRecord& r) { r.kind = RecordKind::kAnnouncement; };
+  EXPECT_EQ(id_of(news, "a\n"), id_of(news, "a\n"));
+  EXPECT_NE(id_of(news, "a\n"), id_of(news, "b\n"));
+  EXPECT_NE(id_of(news, "a\n"), mail);
+}
+
+// The hash itself against the published FNV-1a 64 values.
+TEST(JsonRecordTest, IdHashIsFnv1a64) {
+  const std::pair<std::string_view, std::string_view> vectors[] = {
+      {"", "cbf29ce484222325"}, {"a", "af63dc4c8601ec8c"}, {"foobar", "85944171f73967e8"}};
+  for (const auto& [key, digits] : vectors) {
+    RecordId id;
+    id.start(key);
+    const std::array<char, RecordId::kDigits> got = id.digits();
+    EXPECT_EQ(std::string_view(got.data(), got.size()), digits) << key;
   }
 }
 

@@ -182,8 +182,6 @@ TEST(PrintFormatTest, LayoutsAsSnprintf) {
                        number(), number(), number(), number(), number(), c.c_str());
     sent += expect_layout_as_snprintf<lit::kCommentLayout>(size, n, n, a.c_str(), b.c_str(), number(),
                        number(), number(), number(), number(), number(), c.c_str(), number());
-    sent += expect_layout_as_snprintf<lit::kAnnouncementFormat>(size, number(), number(), number(),
-                       number(), number(), a.c_str());
   }
 }
 

@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string_view>
+
 #include "os/byte_source.h"
+#include "output/record_kind.h"
 
 namespace tolvane {
 
@@ -15,10 +18,20 @@ namespace tolvane {
 // reads it in.
 inline constexpr std::size_t kLongReadSize = 384;
 
+// A date and time as a screen shows it, read once from its line: each
+// field as far as it converted, or what an earlier line left in it.
+struct Stamp {
+  std::int16_t year = 0;  // two digits
+  std::int16_t month = 0;
+  std::int16_t day = 0;
+  std::int16_t hour = 0;
+  std::int16_t minute = 0;
+  std::int16_t second = 0;
+};
+
 struct MessageRecord {
   // The texts are C strings owned by the scanner, or constants, and stay
   // put until the header is built (they are read nowhere after it):
-  //  - kind: a constant;
   //  - corner_name: an entry of the title table, until the corner menu is
   //    read again, or a constant;
   //  - sender, extra, title of a message: the scan's copy of the header
@@ -26,17 +39,12 @@ struct MessageRecord {
   //  - sender and extra of a usage statement: the shared line buffer (cut
   //    in place), its title: the copy of the statement's first line
   //    (Context::statement_line).
-  const char* kind = "";
+  RecordKind kind = RecordKind::kCorner;
   std::int16_t corner_number = 0;
   const char* corner_name = "";
   const char* sender = "";
   const char* extra = "";
-  std::int16_t year = 0;
-  std::int16_t month = 0;
-  std::int16_t day = 0;
-  std::int16_t hour = 0;
-  std::int16_t minute = 0;
-  std::int16_t second = 0;
+  Stamp stamp;
   std::int32_t message_number = 0;
   std::int16_t reply_to = 0;
   // Lines from body_position that the capture counted; emit_record takes
@@ -55,6 +63,19 @@ struct MessageRecord {
   Position plain_begin = 0;
   Position plain_end = 0;
   char user_id[9] = {};  // 8 bytes and a NUL
+
+  // What JSON Lines keeps of a record beyond the headers of the formats:
+  //  - shown_number: the number the message's header line shows (a mail's
+  //    message_number is a stamp of its date instead);
+  //  - stamp_text: the date and time as the screen spells them (into the
+  //    header line or the statement's line; empty when no one line shows
+  //    them, as for an announcement);
+  //  - text_begin, text_end: the raw bytes of the message's text, from the
+  //    line after its header up to its terminator (or the end of the log).
+  std::int32_t shown_number = 0;
+  std::string_view stamp_text;
+  Position text_begin = 0;
+  Position text_end = 0;
 };
 
 }  // namespace tolvane

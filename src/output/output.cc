@@ -7,7 +7,7 @@ Output::Output(TextWriter& console, TextWriter* file, const RunOptions& options)
       file_(options.write_file ? file : nullptr),
       headers_to_console_(options.titles_to_console),
       bodies_to_console_(options.all_to_console),
-      whole_lines_(options.json) {}
+      whole_lines_(options.format == RecordFormat::kJson) {}
 
 // A record that cannot be written whole must not pass for converted.
 // With one file behind both, the console's pieces go into the file's

@@ -33,11 +33,12 @@ inline constexpr std::string_view kCommentLayout =
          u8"★タイトル (%-8s)  %2d/%2d/%2d  %2d:%2d  (%3d)\n"
          u8"%s★内容%60dへのコメント\n">;
 
-// An announcement of the login screen, in the virtual format, and the
-// lines that follow its text.
-inline constexpr std::string_view kAnnouncementFormat =
-    sjis_literal<u8"@@@News,0,お知らせ,JH713498, ,%02d/%02d/%02d,%02d:%02d\n"
-         u8"@@@1,0,99,%s">;
+// An announcement of the login screen is a record of the virtual format
+// with these fixed fields; its separator stands in front of a login's
+// announcements in the log format.
+inline constexpr std::string_view kAnnouncementCornerName = sjis_literal<u8"お知らせ">;
+inline constexpr std::string_view kAnnouncementSender = sjis_literal<u8"JH713498">;
+inline constexpr std::string_view kAnnouncementExtra = sjis_literal<u8" ">;
 inline constexpr std::string_view kAnnouncementSeparator =
     sjis_literal<u8"\n"
          u8"番号またはコマンド=\n"

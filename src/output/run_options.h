@@ -6,13 +6,17 @@
 
 namespace tolvane {
 
+// The format of the records, chosen once from the command line: the
+// PC-VAN log format, the virtual format (-V) or JSON Lines (--json,
+// whatever -V says).
+enum class RecordFormat { kPcVan, kVirtual, kJson };
+
 struct RunOptions {
   bool write_file = false;         // -F: records also go to the output file
   bool titles_to_console = true;   // record headers go to the console
   bool all_to_console = false;     // -A: record bodies go to the console too
   bool track_replies = false;      // -R, -V: look for reply references
-  bool virtual_format = false;     // -V: the "@@@" layout
-  bool json = false;               // --json: JSON Lines, whatever -V says
+  RecordFormat format = RecordFormat::kPcVan;
   std::string log_name;            // the capture log's name as given
 };
 

@@ -2,11 +2,13 @@
 #ifndef TOLVANE_SCAN_CONTEXT_H_
 #define TOLVANE_SCAN_CONTEXT_H_
 
+#include <array>
 #include <cstdint>
 
 #include "output/emitter.h"
 #include "output/message_record.h"
 #include "output/output.h"
+#include "output/record_kind.h"
 #include "output/run_options.h"
 #include "io/line_reader.h"
 #include "io/log_lines.h"
@@ -17,11 +19,10 @@ namespace tolvane {
 
 // How many records of each kind the scan wrote, for a person's summary.
 struct RecordTally {
-  std::uint64_t mail = 0;
-  std::uint64_t corner = 0;         // corner messages
-  std::uint64_t library = 0;        // file-library entries
-  std::uint64_t usage = 0;          // usage statements
-  std::uint64_t announcements = 0;  // login announcements
+  std::array<std::uint64_t, kRecordKindCount> records{};
+
+  void add(RecordKind kind) { ++records[static_cast<std::size_t>(kind)]; }
+  std::uint64_t of(RecordKind kind) const { return records[static_cast<std::size_t>(kind)]; }
 };
 
 struct Context {

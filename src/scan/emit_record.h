@@ -7,18 +7,20 @@
 
 namespace tolvane {
 
-// The virtual format with -V; otherwise mail has the mail layout and every
-// other section the board layout.
+// The virtual format with -V; otherwise the layout of the record's kind:
+// mail has the mail layout, every other kind the board layout.
 Layout layout_for(const Context& ctx);
 
 // The JSON line's state with --json, else null.
 JsonLines* json_lines(Context& ctx);
 
-// Writes ctx.record through the emitter: in the layout above (as JSON
-// Lines with --json), with the
-// usage statement's body rules in its section.  Afterwards the read
+// Writes ctx.record through the emitter: in the layout above, with the
+// usage statement's body rules for its kind.  Afterwards the read
 // position stands after the last line copied, when a body was copied: the
-// scan loop reads the lines after it again.
+// scan loop reads the lines after it again.  With --json the record is one
+// JSON line, and the read position may be anywhere: the capture seeks to
+// the line after the terminator, so that a record's lines are read once
+// whatever the destinations.
 void emit_record(Context& ctx);
 
 }  // namespace tolvane

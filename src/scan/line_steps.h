@@ -136,8 +136,8 @@ inline void test_message_header(Context& ctx, std::string_view line) {
   }
   std::int32_t values[7] = {};
   MessageRecord& record = ctx.record;
-  std::int16_t* fields[6] = {&record.year, &record.month,  &record.day,
-                             &record.hour, &record.minute, &record.second};
+  std::int16_t* fields[6] = {&record.stamp.year, &record.stamp.month,  &record.stamp.day,
+                             &record.stamp.hour, &record.stamp.minute, &record.stamp.second};
   int converted = 7;
   if (read_standard_stamp(line, values)) {
     // List and header lines: all six fields, stored without the loop.

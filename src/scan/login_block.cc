@@ -61,7 +61,7 @@ bool read_login_time(Context& ctx, LoginTime& time, bool& time_ok) {
   time = {};
   const int converted =
       scan_fields(ctx.line + kLoginTimeColumn, lit::kLoginTimeFormat.data(),
-                  {&ctx.record.year, &time.month, &time.day, &time.hour, &time.minute, &time.second});
+                  {&ctx.record.stamp.year, &time.month, &time.day, &time.hour, &time.minute, &time.second});
   time_ok = converted >= 6;
   return true;
 }
@@ -73,53 +73,67 @@ bool is_dated_line(std::string_view line) {
 }
 
 // Stamps the record with the date of an announcement line; month stays 0
-// when the line is none.
-void date_announcement(MessageRecord& record, std::string_view line,
-                       const LoginTime& time) {
-  record.month = 0;
+// when the line is none.  Gives the date as the line shows it: that of a
+// dated line, nothing for a notice, which is dated with the login.
+std::string_view date_announcement(MessageRecord& record, std::string_view line,
+                                   const LoginTime& time) {
+  std::string_view shown;
+  record.stamp.month = 0;
   if (begins_with(line, lit::kNoticeMark)) {
-    record.month = time.month;
-    record.day = time.day;
-    record.hour = time.hour;
-    record.minute = time.minute;
-    record.second = time.second;
+    record.stamp.month = time.month;
+    record.stamp.day = time.day;
+    record.stamp.hour = time.hour;
+    record.stamp.minute = time.minute;
+    record.stamp.second = time.second;
   }
   if (is_dated_line(line)) {
     std::int16_t month = 0;
     std::int16_t day = 0;
     if (scan_fields(line.data(), kDatedLineFormat, {&month, &day}) == 2) {
-      record.month = month;
-      record.day = day;
-      record.hour = record.minute = record.second = 0;
+      record.stamp.month = month;
+      record.stamp.day = day;
+      record.stamp.hour = record.stamp.minute = record.stamp.second = 0;
+      shown = line.substr(0, kDatedMarkColumn);
     }
   }
+  return shown;
 }
 
 // Reads the lines after the password line again, as announcements, up to
-// the previous-login line.
+// the previous-login line.  In JSON Lines an announcement's text ends at
+// the current-login line, which belongs to the login; the other formats
+// copy it as the last announcement's line.
 bool read_announcements(Context& ctx, const LoginTime& time) {
   std::uint32_t announcements = 0;
   char buffer[kScanReadSize];
+  const bool json = ctx.options.format == RecordFormat::kJson;
   for (;;) {
     const Position offset = ctx.log.tell();
-    std::optional<std::string_view> line = read_line(ctx.log, buffer, kScanReadSize);
-    if (!line) {
+    // The whole piece for the records' text; its text up to a NUL for the
+    // tests of the screen.
+    const std::string_view whole = read_whole_piece(ctx.log, buffer, kScanReadSize);
+    const std::string_view line = whole.substr(0, whole.find('\0'));
+    if (whole.empty()) {
       ctx.state.keep_header_line(buffer);  // empty at the end of the log
       end_announcements(ctx.out, json_lines(ctx));
       return false;
     }
-    if (begins_with(*line, lit::kPreviousLoginLine)) {
+    if (begins_with(line, lit::kPreviousLoginLine)) {
       ctx.state.keep_header_line(buffer);
       end_announcements(ctx.out, json_lines(ctx));
       return true;
     }
-    date_announcement(ctx.record, *line, time);
-    if (ctx.record.month != 0) {
-      emit_announcement(ctx.out, json_lines(ctx), ctx.record, *line, offset);
-      ++ctx.tally.announcements;
+    const std::string_view shown = date_announcement(ctx.record, line, time);
+    if (ctx.record.stamp.month != 0) {
+      emit_announcement(ctx.out, json_lines(ctx), ctx.record, line, whole, shown, offset);
+      ctx.tally.add(RecordKind::kAnnouncement);
       if (announcements < std::numeric_limits<std::uint32_t>::max()) ++announcements;
     } else if (announcements != 0) {
-      emit_announcement_line(ctx.out, json_lines(ctx), *line);
+      if (json && begins_with(line, lit::kCurrentLoginLine)) {
+        end_announcements(ctx.out, json_lines(ctx));
+      } else {
+        emit_announcement_line(ctx.out, json_lines(ctx), whole);
+      }
     }
   }
 }
@@ -139,7 +153,7 @@ ScreenResult run_login_block(Context& ctx, std::string_view&) {
   if (!time_ok) return ScreenResult::kHandled;
 
   // The separator is part of the PC-VAN log format only.
-  if (!ctx.options.virtual_format && !ctx.options.json) emit_announcement_separator(ctx.out);
+  if (ctx.options.format == RecordFormat::kPcVan) emit_announcement_separator(ctx.out);
   seek_log(ctx.log, ctx.record.body_position);
   return read_announcements(ctx, time) ? ScreenResult::kHandled : ScreenResult::kEndOfLog;
 }

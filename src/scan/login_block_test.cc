@@ -66,11 +66,11 @@ TEST(LoginSampleTest, RecordsToConsoleAndFile) {
   const MessageRecord& r = h.ctx.record;
   EXPECT_STREQ(r.user_id, "WXYZ0002");
   EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Login);
-  EXPECT_EQ(r.year, 94);
+  EXPECT_EQ(r.stamp.year, 94);
   // The last line before the previous-login line was no announcement.
-  EXPECT_EQ(r.month, 0);
-  EXPECT_EQ(r.day, 14);
-  EXPECT_EQ(r.hour, 0);
+  EXPECT_EQ(r.stamp.month, 0);
+  EXPECT_EQ(r.stamp.day, 14);
+  EXPECT_EQ(r.stamp.hour, 0);
   EXPECT_EQ(sjis(kPreviousLogin + "\n"), h.ctx.state.header_line);
 }
 
@@ -197,12 +197,12 @@ TEST(LoginTimeTest, CurrentLoginLineWithoutSixNumbers) {
                                      "　　　　　今回のログインは　" + std::string(c.when),
                                      select("6"), kPreviousLogin}),
               options_from("-A -F"));
-    h.ctx.record.month = 3;
+    h.ctx.record.stamp.month = 3;
     h.scan();
     EXPECT_EQ(h.console_bytes(), "");
     EXPECT_EQ(h.file_bytes(), "");
-    EXPECT_EQ(h.ctx.record.year, c.year);
-    EXPECT_EQ(h.ctx.record.month, 3);
+    EXPECT_EQ(h.ctx.record.stamp.year, c.year);
+    EXPECT_EQ(h.ctx.record.stamp.month, 3);
     EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Login);
     EXPECT_STREQ(h.ctx.record.user_id, "WXYZ0002");
     EXPECT_EQ(h.ctx.state.selected_corner, 6);
@@ -349,18 +349,22 @@ TEST(LoginAnnouncementTest, PreviousLoginLineFirst) {
 }
 
 // As JSON Lines each announcement is one line, without the separator;
-// the console's lines have no body.  One that the end of the log ends is
-// whole too.
+// the console's lines have no body.  A body is the announcement's own
+// lines: not its title line again, not the current-login line, which
+// belongs to the login.  One that the end of the log ends is whole too.
+// The ids are FNV-1a 64 of "announcement", the title, the date that a
+// dated line shows (none for a notice) and the text, worked out apart.
 TEST(LoginJsonTest, AnnouncementsAsJsonLines) {
   const std::string first =
       R"({"kind":"announcement","date":"1994-05-14T21:07:33+09:00","title":"システム保守のお知らせ")";
   const std::string second =
       R"({"kind":"announcement","date":"1994-05-14T00:00:00+09:00","title":"＜新コーナー開設＞")";
-  const std::string first_body =
-      R"(,"body":"【 1】 システム保守のお知らせ\n   5月20日 2時から4時まで停止します。\n")";
-  const std::string second_body = R"(,"body":"05/14  ＜新コーナー開設＞\n)" + kCurrentLogin + R"(\n")";
-  const std::string first_end = R"(,"log":"capture.log","offset":85,"replaced":0})" "\n";
-  const std::string second_end = R"(,"log":"capture.log","offset":155,"replaced":0})" "\n";
+  const std::string first_body = R"(,"body":"   5月20日 2時から4時まで停止します。\n")";
+  const std::string second_body = R"(,"body":"")";
+  const std::string first_end =
+      R"(,"id":"ca19c41fb0735144","log":"capture.log","offset":85,"replaced":0})" "\n";
+  const std::string second_end =
+      R"(,"id":"a5de19e70eb99239","log":"capture.log","offset":155,"replaced":0})" "\n";
   Harness h(capture(login_screen() + kAnnouncements), options_from("--json -F"));
   h.scan();
   EXPECT_EQ(h.console_bytes(), first + first_end + second + second_end);
@@ -373,7 +377,7 @@ TEST(LoginJsonTest, AnnouncementsAsJsonLines) {
   EXPECT_EQ(ended.console_bytes(), "");
   EXPECT_EQ(ended.file_bytes(),
             R"({"kind":"announcement","date":"1994-05-14T21:07:33+09:00","title":"保守",)"
-            R"("body":"【 1】 保守\n)" + kCurrentLogin + R"(\n","log":"capture.log","offset":85,"replaced":0})" "\n");
+            R"("body":"","id":"8cebe6972e85c142","log":"capture.log","offset":85,"replaced":0})" "\n");
 }
 
 }  // namespace

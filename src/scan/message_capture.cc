@@ -26,6 +26,9 @@ constexpr std::size_t kSenderCut = 33;
 constexpr std::size_t kFileSenderColumn = 16;
 constexpr std::size_t kFileSenderCut = 24;
 constexpr std::size_t kTitleColumn = 35;
+// The date and time as the line spells them stand from here up to the
+// sender.
+constexpr std::size_t kStampColumn = 7;
 
 // The header line with its length taken once, before any cut: a column at
 // or beyond its end holds nothing, whatever stale bytes the buffer keeps.
@@ -38,6 +41,11 @@ struct HeaderLine {
   }
   void cut(std::size_t column) {
     if (column < length) text[column] = '\0';
+  }
+  // The bytes from `from` up to `to`, as far as the line reaches.
+  std::string_view between(std::size_t from, std::size_t to) const {
+    from = std::min(from, length);
+    return std::string_view(text + from, std::min(to, length) - std::min(from, to));
   }
 };
 
@@ -87,14 +95,14 @@ bool refuses_message(std::string_view line) {
 // arithmetic over the fields taken as unsigned 16-bit values.
 std::int32_t mail_stamp(const MessageRecord& record) {
   auto u = [](std::int16_t v) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v)); };
-  std::uint32_t stamp = u(record.month) * 1000000u + u(record.day) * 10000u +
-                        u(record.hour) * 100u + u(record.minute);
+  std::uint32_t stamp = u(record.stamp.month) * 1000000u + u(record.stamp.day) * 10000u +
+                        u(record.stamp.hour) * 100u + u(record.stamp.minute);
   return static_cast<std::int32_t>(stamp);
 }
 
 void read_time(MessageRecord& record, const HeaderLine& header) {
   if (header.length <= kTimeColumn) return;
-  scan_fields(header.at(kTimeColumn), kTimeFormat, {&record.hour, &record.minute, &record.second});
+  scan_fields(header.at(kTimeColumn), kTimeFormat, {&record.stamp.hour, &record.stamp.minute, &record.stamp.second});
 }
 
 void resolve_corner(Context& ctx) {
@@ -169,6 +177,15 @@ struct PlainLines {
   }
 };
 
+// Writes the record whose terminator has just been read.  JSON Lines reads
+// a record's text once: the scan goes on after the terminator, as it does
+// when the other formats copy no body.
+void emit_and_go_on(Context& ctx) {
+  const Position after_terminator = ctx.log.tell();
+  emit_record(ctx);
+  if (ctx.options.format == RecordFormat::kJson) seek_log(ctx.log, after_terminator);
+}
+
 // Counts the message's lines up to its terminator and writes the record.
 template <bool kTrack>
 ScreenResult count_and_emit(Context& ctx) {
@@ -178,7 +195,8 @@ ScreenResult count_and_emit(Context& ctx) {
   // stored into the record for emit_record.
   std::int32_t line_count = kHeaderLineCount;
   std::int32_t counted = 0;
-  PlainLines<kTrack> lines(ctx.log.tell());
+  record.text_begin = ctx.log.tell();
+  PlainLines<kTrack> lines(record.text_begin);
   for (;;) {
     if (counted > 0) {
       const std::size_t passed = lines.skip(ctx.log);
@@ -193,6 +211,7 @@ ScreenResult count_and_emit(Context& ctx) {
     std::optional<std::string_view> line = read_line_view(ctx.log, kLongReadSize);
     if (!line) {
       record.line_count = line_count;
+      record.text_end = before;
       lines.store(record);
       emit_record(ctx);
       return ScreenResult::kEndOfLog;
@@ -200,8 +219,9 @@ ScreenResult count_and_emit(Context& ctx) {
     if (counted == 0 && refuses_message(*line)) return ScreenResult::kHandled;
     if (is_terminator(*line)) {
       record.line_count = line_count;
+      record.text_end = before;
       lines.store(record);
-      if (counted > 0) emit_record(ctx);
+      if (counted > 0) emit_and_go_on(ctx);
       return ScreenResult::kHandled;
     }
     if (line_count < std::numeric_limits<std::int32_t>::max()) {
@@ -223,12 +243,12 @@ std::int32_t read_number_and_date(MessageRecord& record, const HeaderLine& heade
   std::int32_t number = 0;
   if (stamp != nullptr) {
     number = stamp[0];
-    record.year = static_cast<std::int16_t>(stamp[1]);
-    record.month = static_cast<std::int16_t>(stamp[2]);
-    record.day = static_cast<std::int16_t>(stamp[3]);
+    record.stamp.year = static_cast<std::int16_t>(stamp[1]);
+    record.stamp.month = static_cast<std::int16_t>(stamp[2]);
+    record.stamp.day = static_cast<std::int16_t>(stamp[3]);
   } else {
     scan_fields(header.text, kNumberAndDateFormat,
-                {&number, &record.year, &record.month, &record.day});
+                {&number, &record.stamp.year, &record.stamp.month, &record.stamp.day});
   }
   return number;
 }
@@ -236,8 +256,9 @@ std::int32_t read_number_and_date(MessageRecord& record, const HeaderLine& heade
 // A file-library entry: no time on its line, the sender further left and
 // the file-size column as the extra text.  Gives the sender.
 const char* fill_file_entry(MessageRecord& record, HeaderLine& header) {
-  record.kind = lit::kKindOsl.data();
-  record.hour = record.minute = record.second = 0;
+  record.kind = RecordKind::kFile;
+  record.stamp_text = header.between(kStampColumn, kFileSenderColumn);
+  record.stamp.hour = record.stamp.minute = record.stamp.second = 0;
   header.cut(kSenderCut);
   header.cut(kFileSenderCut);
   record.extra = header.at(kSenderColumn);
@@ -246,7 +267,7 @@ const char* fill_file_entry(MessageRecord& record, HeaderLine& header) {
 
 // Mail: its number is a stamp of its date and time, and it is in no corner.
 void fill_mail(ScanState& state, MessageRecord& record) {
-  record.kind = lit::kKindMail.data();
+  record.kind = RecordKind::kMail;
   state.selected_corner = 0;
   // The hour and minute are still those of the header test, from this very
   // line, before the time is read again.
@@ -260,12 +281,13 @@ const char* fill_message(ScanState& state, MessageRecord& record, HeaderLine& he
   if (state.section_mode == SectionMode::Mail) {
     fill_mail(state, record);
   } else {
-    record.kind = lit::kKindBoard.data();
+    record.kind = RecordKind::kCorner;
   }
+  record.stamp_text = header.between(kStampColumn, kSenderColumn);
   if (stamp != nullptr) {
-    record.hour = static_cast<std::int16_t>(stamp[4]);
-    record.minute = static_cast<std::int16_t>(stamp[5]);
-    record.second = static_cast<std::int16_t>(stamp[6]);
+    record.stamp.hour = static_cast<std::int16_t>(stamp[4]);
+    record.stamp.minute = static_cast<std::int16_t>(stamp[5]);
+    record.stamp.second = static_cast<std::int16_t>(stamp[6]);
   } else {
     read_time(record, header);
   }
@@ -288,6 +310,7 @@ ScreenResult capture_message(Context& ctx, std::string_view&) {
       read_standard_stamp(std::string_view(header.text, header.length), fields) ? fields : nullptr;
   const std::int32_t number = read_number_and_date(record, header, stamp);
   record.message_number = number;
+  record.shown_number = number;
   const SectionMode mode = state.section_mode;
   const char* sender = mode == SectionMode::Osl ? fill_file_entry(record, header)
                                                 : fill_message(state, record, header, stamp);
@@ -303,8 +326,10 @@ ScreenResult capture_message(Context& ctx, std::string_view&) {
                         ? find_reply_reference(title, number)
                         : 0;
   record.title = title;
-  // The counted lines are copied only for someone who gets bodies.
-  return ctx.out.wants_bodies() ? count_and_emit<true>(ctx) : count_and_emit<false>(ctx);
+  // The counted lines are copied only for someone who gets bodies, and
+  // never line by line in JSON Lines.
+  const bool copies = ctx.out.wants_bodies() && ctx.options.format != RecordFormat::kJson;
+  return copies ? count_and_emit<true>(ctx) : count_and_emit<false>(ctx);
 }
 
 }  // namespace tolvane

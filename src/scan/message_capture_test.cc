@@ -2,6 +2,7 @@
 // the scan so that the hand-over is the real one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -103,7 +104,7 @@ TEST(CaptureMailTest, CornerMessageAfterMailHasNoCorner) {
                       kMessage123, "", "本文", kReceivedList};
   Harness h(capture(lines), options_from("-S"));
   h.scan();
-  EXPECT_EQ(std::string(h.ctx.record.kind), "Board");
+  EXPECT_EQ(h.ctx.record.kind, RecordKind::kCorner);
   EXPECT_EQ(h.ctx.record.corner_number, 0);
   EXPECT_EQ(sjis("＊不明＊"), h.ctx.record.corner_name);
 }
@@ -159,14 +160,14 @@ TEST(CaptureFileLibraryTest, FieldsOfFileEntry) {
   Harness h(capture({kFileList, entry, "", "説明文です。", kDownloadPrompt + "N"}),
             options_from("-V"));
   // A time left from an earlier line, and a reply of an earlier message.
-  h.ctx.record.hour = 21;
-  h.ctx.record.minute = 7;
-  h.ctx.record.second = 45;
+  h.ctx.record.stamp.hour = 21;
+  h.ctx.record.stamp.minute = 7;
+  h.ctx.record.stamp.second = 45;
   h.ctx.record.reply_to = 77;
   h.scan();
   const MessageRecord& r = h.ctx.record;
   EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Osl);
-  EXPECT_EQ(r.second, 0);
+  EXPECT_EQ(r.stamp.second, 0);
   EXPECT_EQ(r.reply_to, 0);
   EXPECT_EQ(h.console_bytes(),
             crlf(sjis("@@@OSL,0,＊不明＊,ABCD0001,   12345,94/05/14,00:00\n"
@@ -390,7 +391,7 @@ TEST(CaptureModeTest, ModesWithoutRecord) {
     EXPECT_EQ(h.console_bytes(), "");
     EXPECT_EQ(h.file_bytes(), "");
     EXPECT_EQ(h.ctx.state.selected_corner, 7);
-    EXPECT_EQ(std::string(r.kind), "Board");
+    EXPECT_EQ(r.kind, RecordKind::kCorner);
     EXPECT_EQ(r.message_number, 123);
     EXPECT_EQ(std::string(r.extra), " ");
     EXPECT_EQ(std::string(r.sender), "PREV");
@@ -435,6 +436,39 @@ TEST(CaptureRedispatchTest, LastLineAndTerminatorReadAgainAfterCopy) {
     h.scan();
     EXPECT_EQ(h.console_bytes(), row.console);
     EXPECT_EQ(h.file_bytes(), row.file);
+  }
+}
+
+// ---- JSON Lines: the whole text, read once ----
+
+// A message's text in JSON: the lines between its header's empty line and
+// the terminator, without the empty lines around them; a line longer than
+// a read comes whole, a NUL is left out and counted, a lone CR stays.
+// Read in one piece from the reader's buffer, or again a piece at a time
+// when the buffer no longer holds it (small reads), the record is the
+// same, on the console with -A as in the file; the scan goes on after the
+// terminator either way.
+TEST(CaptureJsonTest, WholeTextWhateverTheReader) {
+  const std::string long_line = std::string(500, 'x') + "あ";
+  const std::string log = capture(Lines{kCornerMenu, kReceivedList, kMessage123, "", "", "first",
+                                        long_line, std::string("nul\0here", 8), "lone\rcr", "",
+                                        "last", "", "", kReceivedList, kMessage123, "", "again",
+                                        kReceivedList});
+  const std::string body = "\"body\":\"first\\n" + std::string(500, 'x') +
+                           "あ\\nnulhere\\nlone\\rcr\\n\\nlast\\n\"";
+  std::string first;
+  for (const std::size_t read_size : {1, 7, 64, 300, 4096, 1 << 18}) {
+    SCOPED_TRACE(read_size);
+    Harness h(log, options_from("--json -A -F"));
+    ASSERT_EQ(h.convert(read_size), ConvertResult::kConverted);
+    const std::string& file = h.file_bytes();
+    EXPECT_EQ(h.console_bytes(), file);
+    EXPECT_NE(file.find(body), std::string::npos) << file;
+    EXPECT_NE(file.find("\"replaced\":1}\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\"body\":\"again\\n\""), std::string::npos) << file;
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 2) << file;
+    if (first.empty()) first = file;
+    EXPECT_EQ(file, first);
   }
 }
 

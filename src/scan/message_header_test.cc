@@ -49,12 +49,12 @@ Outcome by_the_format(const std::string& line) {
 Outcome by_the_scan_loop(const std::string& line) {
   Harness h("");
   MessageRecord& r = h.ctx.record;
-  r.year = r.month = r.day = r.hour = r.minute = r.second = kBefore;
+  r.stamp.year = r.stamp.month = r.stamp.day = r.stamp.hour = r.stamp.minute = r.stamp.second = kBefore;
   std::strcpy(h.ctx.state.header_line, "earlier\n");
   test_message_header(h.ctx, line);
   return {h.ctx.state.header_ok,
           h.ctx.state.header_line,
-          {r.year, r.month, r.day, r.hour, r.minute, r.second}};
+          {r.stamp.year, r.stamp.month, r.stamp.day, r.stamp.hour, r.stamp.minute, r.stamp.second}};
 }
 
 TEST(MessageHeaderTest, AgreesWithTheFormattedScan) {

@@ -181,18 +181,18 @@ TEST(ScanLoopTest, HeaderTestStoresWhatConverts) {
     Harness h("");
     Context& ctx = h.ctx;
     MessageRecord& r = ctx.record;
-    r.year = r.month = r.day = r.hour = r.minute = r.second = k;
+    r.stamp.year = r.stamp.month = r.stamp.day = r.stamp.hour = r.stamp.minute = r.stamp.second = k;
     std::strcpy(ctx.state.header_line, "earlier\n");
     std::string_view line = load_line(ctx, row.line);
     test_message_header(ctx, line);
     EXPECT_EQ(ctx.state.header_ok, row.ok);
     EXPECT_EQ(std::string(ctx.state.header_line), row.ok ? row.line : "earlier\n");
-    EXPECT_EQ(r.year, row.year);
-    EXPECT_EQ(r.month, row.month);
-    EXPECT_EQ(r.day, row.day);
-    EXPECT_EQ(r.hour, row.hour);
-    EXPECT_EQ(r.minute, row.minute);
-    EXPECT_EQ(r.second, row.second);
+    EXPECT_EQ(r.stamp.year, row.year);
+    EXPECT_EQ(r.stamp.month, row.month);
+    EXPECT_EQ(r.stamp.day, row.day);
+    EXPECT_EQ(r.stamp.hour, row.hour);
+    EXPECT_EQ(r.stamp.minute, row.minute);
+    EXPECT_EQ(r.stamp.second, row.second);
   }
 }
 
@@ -207,8 +207,8 @@ TEST(ScanLoopTest, MarkedEntryRefreshesHeaderLineButNotBodyPosition) {
   EXPECT_EQ(h.ctx.state.list_state, ListState::Listing);
   EXPECT_EQ(h.ctx.record.body_position, 5);
   EXPECT_STREQ(h.ctx.state.header_line, "00122  93-12-31 23:59:58 EFGH0003 *Old\n");
-  EXPECT_EQ(h.ctx.record.year, 93);
-  EXPECT_EQ(h.ctx.record.second, 58);
+  EXPECT_EQ(h.ctx.record.stamp.year, 93);
+  EXPECT_EQ(h.ctx.record.stamp.second, 58);
 }
 
 // A NUL ends a line's text for every test: the mark at column 34 after it

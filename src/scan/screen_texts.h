@@ -68,9 +68,6 @@ inline constexpr std::string_view kTerminators[] = {
 // A mark as the first line after the header: the message was not shown.
 inline constexpr std::string_view kCommandHelpMark = sjis_literal<u8"＊＊　コマンド説明　＊＊">;
 
-inline constexpr std::string_view kKindMail = sjis_literal<u8"Mail">;
-inline constexpr std::string_view kKindBoard = sjis_literal<u8"Board">;
-inline constexpr std::string_view kKindOsl = sjis_literal<u8"OSL">;
 inline constexpr std::string_view kCornerNameMail = sjis_literal<u8"メール">;
 inline constexpr std::string_view kCornerNameUnknown = sjis_literal<u8"＊不明＊">;
 inline constexpr std::string_view kSingleSpace = sjis_literal<u8" ">;
@@ -78,7 +75,6 @@ inline constexpr std::string_view kSingleSpace = sjis_literal<u8" ">;
 // ---- The usage statement ----
 
 inline constexpr std::string_view kUserInfoMark = sjis_literal<u8"ユーザー利用情報">;
-inline constexpr std::string_view kKindInfo = sjis_literal<u8"INFO">;
 inline constexpr std::string_view kCornerNameUsage = sjis_literal<u8"料金情報">;
 
 // ---- The corner menu ----

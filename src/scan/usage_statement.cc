@@ -27,8 +27,8 @@ constexpr std::int32_t kStatementStartCount = 2;
 bool read_statement_date(MessageRecord& record, std::string_view line) {
   if (line.size() <= kDateColumn) return false;
   return scan_fields(line.data() + kDateColumn, kStatementDateFormat,
-                     {&record.year, &record.month, &record.day, &record.hour, &record.minute,
-                      &record.second}) >= 6;
+                     {&record.stamp.year, &record.stamp.month, &record.stamp.day, &record.stamp.hour, &record.stamp.minute,
+                      &record.stamp.second}) >= 6;
 }
 
 // The text after the ID ends before the space that stands three bytes in
@@ -87,7 +87,7 @@ ScreenResult capture_usage_statement(Context& ctx, std::string_view& line) {
   cut_line[kSenderCut] = '\0';
   cut_extra(cut_line, length);
 
-  record.kind = lit::kKindInfo.data();
+  record.kind = RecordKind::kUsage;
   record.corner_number = 0;
   record.corner_name = lit::kCornerNameUsage.data();
   record.sender = cut_line + kSenderColumn;
@@ -96,6 +96,8 @@ ScreenResult capture_usage_statement(Context& ctx, std::string_view& line) {
   record.reply_to = 0;
   record.title = ctx.statement_line + kTitleColumn;
   record.body_position = state.line_mark;
+  record.stamp_text = std::string_view(ctx.statement_line + kDateColumn, length - kDateColumn);
+  record.text_begin = ctx.log.tell();
 
   // Every line up to the terminator belongs to the statement.  The count
   // makes emit_record re-read the usage line and all of them; the copy's
@@ -103,6 +105,7 @@ ScreenResult capture_usage_statement(Context& ctx, std::string_view& line) {
   char count_buffer[kLongReadSize];
   record.line_count = kStatementStartCount;
   for (;;) {
+    record.text_end = ctx.log.tell();
     std::optional<std::string_view> next = read_line(ctx.log, count_buffer, kLongReadSize);
     if (!next) {
       emit_record(ctx);
@@ -111,7 +114,10 @@ ScreenResult capture_usage_statement(Context& ctx, std::string_view& line) {
     if (is_statement_end(*next)) break;
     if (record.line_count < std::numeric_limits<std::int32_t>::max()) ++record.line_count;
   }
+  // JSON Lines reads the statement once and goes on after its terminator.
+  const Position after_terminator = ctx.log.tell();
   emit_record(ctx);
+  if (ctx.options.format == RecordFormat::kJson) seek_log(ctx.log, after_terminator);
   return ScreenResult::kHandled;
 }
 

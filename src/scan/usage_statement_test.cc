@@ -97,13 +97,13 @@ TEST(UsageSampleTest, RecordFields) {
   id.copy(h.ctx.record.user_id, id.size());
   h.scan();
   const MessageRecord& r = h.ctx.record;
-  EXPECT_STREQ(r.kind, "INFO");
+  EXPECT_EQ(r.kind, RecordKind::kUsage);
   EXPECT_EQ(r.corner_number, 0);
   EXPECT_EQ(sjis("料金情報"), r.corner_name);
   EXPECT_STREQ(r.sender, "ABCD0001");
   EXPECT_STREQ(r.extra, "TARO");
   EXPECT_EQ(sjis(kTitle + "\n"), r.title);
-  EXPECT_EQ(r.second, 59);
+  EXPECT_EQ(r.stamp.second, 59);
   EXPECT_EQ(r.message_number, 1);
   EXPECT_EQ(r.reply_to, 0);
   EXPECT_EQ(r.body_position, 0);
@@ -234,18 +234,18 @@ TEST(UsageLineTest, DateWithoutSixNumbers) {
     SCOPED_TRACE(c.usage_line);
     Harness h(capture({c.usage_line, select("5"), " A", "~"}), options_from("-A -F"));
     MessageRecord& r = h.ctx.record;
-    r.year = 1;
-    r.month = 2;
-    r.day = 3;
-    r.hour = 4;
-    r.minute = 5;
-    r.second = 7;
+    r.stamp.year = 1;
+    r.stamp.month = 2;
+    r.stamp.day = 3;
+    r.stamp.hour = 4;
+    r.stamp.minute = 5;
+    r.stamp.second = 7;
     h.scan();
     EXPECT_EQ(h.console_bytes(), "");
     EXPECT_EQ(h.file_bytes(), "");
     EXPECT_EQ(h.ctx.state.section_mode, SectionMode::Usage);
     EXPECT_EQ(h.ctx.state.selected_corner, 5);
-    EXPECT_EQ((std::vector<int>{r.year, r.month, r.day, r.hour, r.minute, r.second}),
+    EXPECT_EQ((std::vector<int>{r.stamp.year, r.stamp.month, r.stamp.day, r.stamp.hour, r.stamp.minute, r.stamp.second}),
               c.fields);
   }
 }

@@ -15,12 +15,12 @@ namespace tolvane::testing {
 // The date and time that a record shows, as the capture reads them.
 inline void set_date(MessageRecord& r, int year, int month, int day, int hour, int minute,
                      int second) {
-  r.year = static_cast<std::int16_t>(year);
-  r.month = static_cast<std::int16_t>(month);
-  r.day = static_cast<std::int16_t>(day);
-  r.hour = static_cast<std::int16_t>(hour);
-  r.minute = static_cast<std::int16_t>(minute);
-  r.second = static_cast<std::int16_t>(second);
+  r.stamp.year = static_cast<std::int16_t>(year);
+  r.stamp.month = static_cast<std::int16_t>(month);
+  r.stamp.day = static_cast<std::int16_t>(day);
+  r.stamp.hour = static_cast<std::int16_t>(hour);
+  r.stamp.minute = static_cast<std::int16_t>(minute);
+  r.stamp.second = static_cast<std::int16_t>(second);
 }
 
 // The board layout's header of message `number` from ABCD0001 of
