@@ -12,6 +12,7 @@
 #include "cli/options.h"
 #include "fuzz/fuzz_check.h"
 #include "io/path.h"
+#include "os/files.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ void check_derived_name(const std::string& log_name, bool virtual_format) {
   check(ends_with(derived, extension), "the derived name ends in the format's extension");
   check(out.drive == log.drive && out.directory == log.directory,
         "the derived name keeps the log's drive and directory");
-  check(out.base == log.base.substr(0, 8), "the derived base name is the log's, cut to 8 bytes");
+  check(out.base == log.base.substr(0, tolvane::whole_character_cut(log.base, 8)),
+        "the derived base name is the log's, cut to 8 bytes or to its last whole character");
   check(derived == tolvane::derive_output_name(derived, virtual_format),
         "deriving a derived name again gives it back");
 }

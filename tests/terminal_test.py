@@ -178,7 +178,9 @@ with tempfile.TemporaryDirectory() as scratch:
           "a name in UTF-8 cut to whole characters", sorted(os.listdir(scratch)))
     check(shown.endswith("を \"会議.j&p\" に書き込みました.\r\n".encode()),
           "the derived name in the summary", shown)
-    os.remove(os.path.join(scratch, "会議.j&p"))
+    for name in os.listdir(scratch):
+        if name.endswith(".j&p"):
+            os.remove(os.path.join(scratch, name))
     _, shown, status = run(["day1.log", "-S", f"-F{typed}.txt", "-X会議"], scratch,
                            err_tty=True)
     check(status == 0 and shown == ("tolvane: オプション \"-X会議\" は不明なので無視しました.\r\n"
@@ -220,16 +222,24 @@ with tempfile.TemporaryDirectory() as scratch:
     # each byte becomes U+FFFD, and the letter behind them stays.
     text = cp932("来週の定例会合は")
     broken = os.path.join(scratch, "broken.log")
+    title = cp932("会合のご案内")
     with open(broken, "wb") as f:
-        f.write(sample.replace(text, b"\x85\x9fx" + text))
+        f.write(sample.replace(text, b"\x85\x9fx" + text).replace(title, b"\x85\x9fx" + title))
     expected_line = "\ufffd\ufffdx来週の定例会合は５月２１日（土）午後２時からです。"
+    expected_title = "\ufffd\ufffdx会合のご案内"
     out, err, status = run(["broken.log", "-A"], scratch, err_tty=True, out_tty=True)
     shown = [line for line in err.decode("utf-8").split("\r\n") if "来週" in line]
     check(status == 0 and shown == [expected_line], "broken bytes on a UTF-8 terminal", err)
+    # The mail layout's title line: 文書名：, then the title.
+    check(f"文書名：{expected_title}\r\n" in err.decode("utf-8"),
+          "a broken title on a UTF-8 terminal", err)
     out, err, status = run(["broken.log", "--json", "-A"], scratch)
-    bodies = [json.loads(line).get("body", "") for line in out.decode("utf-8").splitlines()]
+    records = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+    bodies = [record.get("body", "") for record in records]
     in_json = [line for body in bodies for line in body.split("\n") if "来週" in line]
     check(status == 0 and in_json == [expected_line], "broken bytes in JSON", out)
+    check(expected_title in [record.get("title") for record in records],
+          "a broken title in JSON", out)
     out, err, status = run(["broken.log", "-A"], scratch, "xx_XX.eucJP", err_tty=True,
                            out_tty=True)
     shown = [line for line in err.split(b"\r\n") if "来週".encode("euc-jp") in line]

@@ -5,6 +5,7 @@
 #ifndef TOLVANE_CLI_MESSAGES_H_
 #define TOLVANE_CLI_MESSAGES_H_
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -36,26 +37,49 @@ inline constexpr std::string_view kUsageText =
 // The short help that was asked for (-h, /h) rings no bell.
 inline constexpr std::string_view kHelpText = kUsageText.substr(1);
 
+// The texts `Parts` as one, made when the program is compiled.  A text
+// too long for one sjis_literal (compilers bound the steps of a constant
+// evaluation, Clang's to about a thousand characters of it) is made of
+// several.
+template <const std::string_view&... Parts>
+struct JoinedText {
+  static constexpr std::size_t kSize = (Parts.size() + ...);
+  static constexpr std::array<char, kSize> kBytes = [] {
+    std::array<char, kSize> bytes{};
+    std::size_t at = 0;
+    for (std::string_view part : {Parts...}) {
+      for (char c : part) bytes[at++] = c;
+    }
+    return bytes;
+  }();
+  static constexpr std::string_view kText{kBytes.data(), kSize};
+};
+
 // The help for people (--help): every option in both its forms, how a
 // bare -F names its file, the exit statuses and where the manual and the
 // viewer are.  It goes out in the terminal's encoding, and through a pipe
 // in the locale's: it is no record.
-inline constexpr std::string_view kLongHelpText =
+inline constexpr std::string_view kHelpIntroduction =
     sjis_literal<u8"tolvane " TOLVANE_VERSION u8": J&P HOTLINE のキャプチャログ (シフトJIS) を\n"
          u8"PC-VAN ログ形式, VUEBOX virtual format, JSON Lines のレコードに変換します.\n"
          u8"\n"
          u8"使用方法: tolvane logfile [-option -option ..]\n"
          u8"\n"
          u8"オプションは - でも / でも始まり, 大文字でも小文字でも同じです.\n"
-         u8"ログファイル名の前にも後にも置けます. 同じ設定のオプションは最後のものが有効です.\n"
-         u8"\n"
-         u8"  -Ffilename  /Ffilename  全レコードを本文とともに filename に追加する\n"
+         u8"ログファイル名の前にも後にも置けます.\n"
+         u8"同じ設定のオプションは最後のものが有効です.\n"
+         u8"\n">;
+inline constexpr std::string_view kHelpOutputFile =
+    sjis_literal<u8"  -Ffilename  /Ffilename  全レコードを本文とともに filename に追加する\n"
          u8"  -F          /F          同じく, ログファイル名から作る名前に追加する:\n"
          u8"                          拡張子を .j&p (-V では .vf, --json では .jsonl) に\n"
-         u8"                          替え, ベース名を 8 バイトに切る (day1.log は day1.j&p,\n"
-         u8"                          VERYLONGNAME.TXT は VERYLONG.j&p). パイプや /dev/stdin\n"
-         u8"                          からは名前を作らないので, -Ffilename で指定する\n"
-         u8"  -S          /S          標準出力への表示を抑制\n"
+         u8"                          替え, ベース名を 8 バイトに切る (文字の途中では\n"
+         u8"                          切らない). day1.log は day1.j&p,\n"
+         u8"                          VERYLONGNAME.TXT は VERYLONG.j&p.\n"
+         u8"                          パイプや /dev/stdin からは名前を作らないので,\n"
+         u8"                          -Ffilename で指定する\n">;
+inline constexpr std::string_view kHelpOptions =
+    sjis_literal<u8"  -S          /S          標準出力への表示を抑制\n"
          u8"  -T          /T          標準出力へタイトルを表示 (デフォルト)\n"
          u8"  -A          /A          標準出力へ全結果を表示\n"
          u8"  -R          /R          コメント関係を追跡\n"
@@ -65,14 +89,17 @@ inline constexpr std::string_view kLongHelpText =
          u8"  -?          /?          短い使用方法を表示して終了ステータス 255\n"
          u8"  --help                  このヘルプを表示\n"
          u8"  --version               バージョンを表示\n"
-         u8"\n"
-         u8"終了ステータス:\n"
+         u8"\n">;
+inline constexpr std::string_view kHelpEnd =
+    sjis_literal<u8"終了ステータス:\n"
          u8"  0    ログを最後まで変換した. -h, --help, --version の後も 0\n"
          u8"  255  使用方法を表示した (引数なし, -?), または変換に失敗した\n"
          u8"\n"
          u8"マニュアル: man tolvane\n"
          u8"ビューア:   インストール先の share/tolvane/viewer/index.html\n"
          u8"            (/usr/local または /usr の下). JSON Lines をブラウザで読む\n">;
+inline constexpr std::string_view kLongHelpText =
+    JoinedText<kHelpIntroduction, kHelpOutputFile, kHelpOptions, kHelpEnd>::kText;
 
 inline constexpr std::string_view kVersionText = sjis_literal<u8"tolvane " TOLVANE_VERSION u8"\n">;
 

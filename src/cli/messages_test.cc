@@ -37,5 +37,24 @@ TEST(MessagesTest, UsageTextLayout) {
   }
 }
 
+// In CP932 a character's bytes are its columns on a terminal (a
+// full-width character takes two of each): every line of the help fits
+// 79 columns, and each option's text starts at column 26.
+TEST(MessagesTest, LongHelpLayout) {
+  const std::string_view text = lit::kLongHelpText;
+  ASSERT_EQ(text.back(), '\n');
+  std::size_t options = 0;
+  for (std::string_view line : lines_of(text)) {
+    SCOPED_TRACE(line);
+    EXPECT_LE(line.size(), 79u);
+    if (!line.starts_with("  -")) continue;
+    ++options;
+    ASSERT_GT(line.size(), 26u);
+    EXPECT_EQ(line[25], ' ');
+    EXPECT_NE(line[26], ' ');
+  }
+  EXPECT_EQ(options, 12u);  // -Ffilename, -F, -S, -T, -A, -R, -V, --json, -h, -?, --help, --version
+}
+
 }  // namespace
 }  // namespace tolvane

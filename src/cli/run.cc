@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,14 +38,24 @@ lit::ConsoleText reason_for(const std::string& name) {
   return lit::with_names(lit::kFailureReason, {name, failure_reason()});
 }
 
-// Writes `text` through `writer`.  A terminal's name writer, when there is
-// one, gets each name in turn, behind the text in front of it, so that it
-// shows as typed.
-bool put(TextWriter& writer, NameWriter* names, const lit::ConsoleText& text) {
-  if (names == nullptr) return writer.write(text.text);
-  const std::string_view all = text.text;
+// A message as the console writes it: its bytes, and where the names are
+// in them.  Made from a plain text without a copy, so that the message of
+// a run out of memory needs none.
+struct Message {
+  Message(std::string_view plain) : text(plain) {}
+  Message(const lit::ConsoleText& composed) : text(composed.text), names(composed.names) {}
+  std::string_view text;
+  std::span<const std::pair<std::size_t, std::size_t>> names;
+};
+
+// Writes `message` through `writer`.  A terminal's name writer, when there
+// is one, gets each name in turn, behind the text in front of it, so that
+// it shows as typed.
+bool put(TextWriter& writer, NameWriter* names, const Message& message) {
+  if (names == nullptr) return writer.write(message.text);
+  const std::string_view all = message.text;
   std::size_t at = 0;
-  for (const auto& [offset, length] : text.names) {
+  for (const auto& [offset, length] : message.names) {
     if (!writer.write(all.substr(at, offset - at)) || !writer.flush_all() ||
         !names->write_name(all.substr(offset, length))) {
       return false;
@@ -74,7 +85,7 @@ class Console {
 
   // Writes a message, behind whatever records are still collected; returns
   // the exit status it leaves.
-  int say(const lit::ConsoleText& text, int status) {
+  int say(const Message& text, int status) {
     return put(writer_, names_, text) && writer_.end_record() && writer_.flush() ? status
                                                                                   : refused();
   }
@@ -102,13 +113,13 @@ class Console {
   }
 
   // Writes a message that the console cannot take to standard error.
-  int complain(const lit::ConsoleText& text) {
+  int complain(const Message& text) {
     note(text);
     return kExitFailure;
   }
 
   // Writes to standard error.
-  void note(const lit::ConsoleText& text) {
+  void note(const Message& text) {
     put(errors_, error_names_, text);
     errors_.end_record();
     errors_.flush();
