@@ -17,6 +17,7 @@
 #include "io/text_writer.h"
 #include "os/byte_source.h"
 #include "output/run_options.h"
+#include "testing/json_body_check.h"
 #include "testing/json_lines_check.h"
 
 namespace tolvane::fuzz {
@@ -105,13 +106,16 @@ inline void convert_from_memory(const Input& in, const BufferSizes& sizes, Outpu
   convert_into(in.options, source, sizes, out);
 }
 
-// The properties of the records of one conversion, whatever the log held.
-inline void check_records(const RunOptions& options, const Outputs& out) {
+// The properties of the records of one conversion of `log`, whatever it
+// held.
+inline void check_records(const RunOptions& options, std::string_view log, const Outputs& out) {
   if (options.format == RecordFormat::kJson) {
     check(testing::are_json_lines(out.console.bytes()),
           "every console line of JSON Lines is valid UTF-8 and JSON");
     check(testing::are_json_lines(out.file.bytes()),
           "every output line of JSON Lines is valid UTF-8 and JSON");
+    check(testing::bodies_are_lines_of(log, out.file.bytes()),
+          "every line of a JSON body is text of the capture's own lines");
   }
 }
 

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Outputs at_once;
   convert_from_memory(in, whole, at_once);
   check(at_once.result == tolvane::kConverted, "a log in memory converts to its end");
-  check_records(in.options, at_once);
+  check_records(in.options, in.log, at_once);
 
   tolvane::BufferSizes chosen = whole;
   chosen.read = read_size_for(in.selector / kOptionSets, in.log.size());

@@ -133,11 +133,28 @@ struct JsonText {
   }
 };
 
+// Whether `position` starts a line: the byte in front of it is a LF.
+bool starts_line(LineReader& log, Position position) {
+  if (position == 0) return true;
+  if (const std::optional<std::string_view> last = log.held(position - 1, position)) {
+    return *last == "\n";
+  }
+  seek_log(log, position - 1);
+  return read_whole_piece(log, 2) == "\n";
+}
+
 // The text of a message, from text_begin to text_end: in one piece from
 // the reader's buffer when it still holds it, else read again a piece at a
-// time, in the pieces that the count read.
+// time, in the pieces that the count read.  It starts at a line's start:
+// when the screen's line before it was longer than a read, the rest of
+// that line is the screen's, not the text's.
 void send_text(JsonText& text, const MessageRecord& record, LineReader& log) {
-  if (const std::optional<std::string_view> raw = log.held(record.text_begin, record.text_end)) {
+  const bool at_line_start = starts_line(log, record.text_begin);
+  if (std::optional<std::string_view> raw = log.held(record.text_begin, record.text_end)) {
+    if (!at_line_start) {
+      const std::size_t lf = raw->find('\n');
+      raw->remove_prefix(lf == std::string_view::npos ? raw->size() : lf + 1);
+    }
     const std::string_view lines = trim_empty_lines(*raw);
     text.raw_lines(lines);
     // Only the end of the log leaves a line without its line end.
@@ -146,10 +163,15 @@ void send_text(JsonText& text, const MessageRecord& record, LineReader& log) {
   }
   seek_log(log, record.text_begin);
   TextTrim trim;
+  bool in_text = at_line_start;
   while (log.tell() < record.text_end) {
     const std::string_view piece = read_whole_piece(log, kLongReadSize);
     if (piece.empty()) break;
-    trim.piece(piece, text.text_mode());
+    if (in_text) {
+      trim.piece(piece, text.text_mode());
+    } else {
+      in_text = piece.back() == '\n';
+    }
   }
   trim.finish(text.text_mode());
 }

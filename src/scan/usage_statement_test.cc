@@ -265,5 +265,22 @@ TEST(UsageLineTest, UsageLineLongerThanScanRead) {
   EXPECT_EQ(h.file_bytes(), header + capture({long_line, " A"}));
 }
 
+// In JSON Lines the statement's text is every line after its usage line,
+// also when the usage line is longer than the scan's read: the rest of
+// that line is still the usage line's.  Its fields are its own.
+TEST(UsageJsonTest, TextIsEveryLineAfterTheUsageLine) {
+  const std::string long_line = kUsageLine + std::string(40, ' ') + "あいう";
+  for (const std::string& usage : {kUsageLine, long_line}) {
+    SCOPED_TRACE(usage.size());
+    Harness h(capture(Lines{usage, "", " A", "明細", " B", "", "~"}), options_from("--json -S -F"));
+    h.scan();
+    const std::string& file = h.file_bytes();
+    EXPECT_NE(file.find("\"user_id\":\"ABCD0001\",\"user_name\":\"TARO\",\"body\":\" A\\n明細\\n B\\n\""),
+              std::string::npos)
+        << file;
+    EXPECT_EQ(file.find("\"title\""), std::string::npos) << file;
+  }
+}
+
 }  // namespace
 }  // namespace tolvane
