@@ -1,7 +1,7 @@
 // For the fuzz target and the tests: every line of every JSON record's
 // body is text of the capture's own lines, as a text-mode reader gives
-// them (a CR LF is a LF, a 0x1A ends the log, a NUL is left out), each
-// line decoded from code page 932 by itself.  A line may be a piece of
+// them (a CR LF is a LF, a 0x1A ends the log), each line decoded from
+// code page 932 by itself and its NULs then left out.  A line may be a piece of
 // one (a line longer than a read), so a body line is looked for anywhere
 // in that text, a character cut at its end left aside.
 #ifndef TOLVANE_TESTING_JSON_BODY_CHECK_H_
@@ -26,13 +26,14 @@ inline std::string decoded_lines(std::string_view log) {
     if (!ended) end = log.size();
     std::string_view line = log.substr(0, end);
     if (ended && line.ends_with('\r')) line.remove_suffix(1);
-    std::string bytes;
-    for (const char c : line) {
-      if (c != '\0') bytes += c;
-    }
+    // A NUL parts the bytes around it, and is then left out.
+    std::string decoded;
     Cp932Decoder decoder;
-    decoder.decode(bytes, text);
-    decoder.finish(text);
+    decoder.decode(line, decoded);
+    decoder.finish(decoded);
+    for (const char c : decoded) {
+      if (c != '\0') text += c;
+    }
     text += '\n';
     log.remove_prefix(ended ? end + 1 : end);
   }
