@@ -41,6 +41,7 @@
       badCount: 0,
       bad: [], // the first BAD_KEPT of them: {file, line, why}
       strings: new Map(), // one copy of each repeated short text
+      closed: false, // set by the page to stop a load
       version: 0, // grows with every piece read; caches compare it
       chunkBytes: CHUNK_BYTES, // the size of a piece read at once
       cache: new Map(),
@@ -105,7 +106,8 @@
       end,
       log: shared(store, text(rec.log)),
       offset: integer(rec.offset),
-      more: null, // the other captures: {file, log, offset, menu}
+      more: null, // the other captures: {file, log, offset}
+      rank: 0, // the place in allByDate
       hay: fold(`${title}\n${sender}\n${text(rec.file_name)}\n${text(rec.user_name)}`),
     };
     if (rec.kind === 'file') {
@@ -190,7 +192,7 @@
   async function load(store, between) {
     const decoder = new TextDecoder('utf-8');
     for (let file = 0; file < store.files.length; file++) {
-      while (await readPiece(store, file, decoder)) if (between) await between();
+      while (!store.closed && await readPiece(store, file, decoder)) if (between) await between();
     }
   }
 
@@ -297,11 +299,21 @@
 
   // The position of each message in a list, for "next" and "back to the
   // row that was left".
-  function positions(store, key, list) {
-    return cached(store, `at\u0000${key}`, () => new Map(list.map((m, i) => [m, i])));
+  // Kept for as long as the list itself is.
+  const positionMaps = new WeakMap();
+  function positions(list) {
+    let at = positionMaps.get(list);
+    if (!at) positionMaps.set(list, (at = new Map(list.map((m, i) => [m, i]))));
+    return at;
   }
 
-  const allByDate = (store) => cached(store, 'date', () => store.messages.slice().sort(byDate));
+  // Every message by date; each message's `rank` is its place there, by
+  // which found messages are put in date order.
+  const allByDate = (store) => cached(store, 'date', () => {
+    const list = store.messages.slice().sort(byDate);
+    list.forEach((m, i) => { m.rank = i; });
+    return list;
+  });
 
   // The months of a list in date order: [{month: "1994-05", at, count}];
   // messages without a real date come last, as one entry with month ''.
