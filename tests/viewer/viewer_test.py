@@ -626,19 +626,29 @@ def nothing_from_elsewhere(browser, own="file:"):
           "the content security policy refuses another host", refused)
 
 
-def renderer_memory(browser):
-    """The largest resident size, in MB, of the browser's renderers (the
-    page's tab is one of them), as the system counts it."""
-    rss = 0
-    for proc in browser.execute_cdp_cmd("SystemInfo.getProcessInfo", {})["processInfo"]:
-        if proc["type"] != "renderer":
-            continue
+def renderer_memory(profile):
+    """The largest resident size, in MB, of the renderers (the page's tab
+    is one of them) of the browser that uses this profile: the processes
+    under it whose command line says --type=renderer."""
+    procs = {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
-            with open(f"/proc/{proc['id']}/status") as f:
-                rss = max(rss, next(int(line.split()[1]) for line in f if line.startswith("VmRSS:")) // 1024)
-        except (OSError, StopIteration):
-            pass
-    return rss
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                # A forked process may have its arguments in one string.
+                args = f.read()
+            with open(f"/proc/{pid}/status") as f:
+                status = dict(line.split(":", 1) for line in f if ":" in line)
+        except OSError:
+            continue
+        procs[pid] = (args, status["PPid"].strip(), int(status.get("VmRSS", "0 kB").split()[0]))
+    mine = {pid for pid, (args, _, _) in procs.items() if f"--user-data-dir={profile}".encode() in args}
+    while True:
+        children = {pid for pid, (_, parent, _) in procs.items() if parent in mine} - mine
+        if not children:
+            break
+        mine |= children
+    return max((rss for pid, (args, _, rss) in procs.items() if pid in mine and b"--type=renderer" in args),
+               default=0) // 1024
 
 
 def measure(viewer, shots, scratch, count, files):
@@ -653,12 +663,12 @@ def measure(viewer, shots, scratch, count, files):
         loaded = open_by_picker(browser, paths)
         first = events(browser, "first")[0]["at"] - browser.execute_script("return picked[0]")
         all_ms = loaded["at"] - browser.execute_script("return picked[0]")
-        tab = renderer_memory(browser)
+        tab = renderer_memory(profile)
         total = browser.find_element(By.CSS_SELECTOR, "#main h1").text
         check(total.startswith(f"{count:,} messages"), f"the {count:,} messages load", total)
         common = search(browser, "config")
         rare = search(browser, make_archive.RARE)
-        tab = max(tab, renderer_memory(browser))
+        tab = max(tab, renderer_memory(profile))
         browser.find_element(By.ID, "search").clear()
         largest = browser.execute_script("""
             const a = [...document.querySelectorAll('#sections a[data-section]')]
@@ -671,7 +681,7 @@ def measure(viewer, shots, scratch, count, files):
         back_ms = timed_route(browser, None)
         check(cursor_row(browser) != [], "back from a message at the row that was left", cursor_row(browser))
         screenshot(browser, shots, f"scale-{count}.png")
-        tab = max(tab, renderer_memory(browser))
+        tab = max(tab, renderer_memory(profile))
         return (count, megabytes, first, all_ms, tab, common[0], common[1], rare[0], rare[1], largest[1],
                 section_ms, back_ms)
     finally:
