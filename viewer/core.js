@@ -171,14 +171,14 @@
       if (last >= 0) { upto = last + 1; break; }
       want *= 2;
     }
-    const lines = decoder.decode(bytes.subarray(0, upto)).split('\n');
-    if (bytes[upto - 1] === LF) lines.pop();
-    let at = 0;
-    for (const line of lines) {
+    // Each line decoded alone: short strings that the collector takes
+    // back young, where the text of a whole piece would stay in the old
+    // generation until a full collection.
+    for (let at = 0; at < upto;) {
       let nl = bytes.indexOf(LF, at);
       if (nl < 0 || nl >= upto) nl = upto;
       f.lines++;
-      addLine(store, file, f.lines, f.bytesRead + at, f.bytesRead + nl, line);
+      addLine(store, file, f.lines, f.bytesRead + at, f.bytesRead + nl, decoder.decode(bytes.subarray(at, nl)));
       at = nl + 1;
     }
     f.bytesRead += upto;
@@ -427,32 +427,42 @@
       if (now() - sliceStart > sliceMs) await flush();
       return stopped && stopped();
     };
-    // The messages whose titles hold every term are found at once; the
-    // others wait for their bodies.
-    const pending = [];
+    // The messages whose titles hold every term are found at once, in date
+    // order; the others wait for their bodies, read in the order the
+    // lines lie in the files.
     const list = allByDate(store);
+    const inTitle = new Uint8Array(list.length);
     for (let i = 0; i < list.length; i++) {
       const m = list[i];
-      if (!passesFilters(q, m)) continue;
-      const missing = q.terms.filter((t) => !m.hay.includes(t));
-      if (!missing.length) batch.push(m);
-      else pending.push([m, missing]);
+      if (passesFilters(q, m) && q.terms.every((t) => m.hay.includes(t))) {
+        inTitle[i] = 1;
+        batch.push(m);
+      }
       if ((i & 1023) === 0 && await pause()) return count;
     }
     await flush();
-    pending.sort((a, b) => a[0].file - b[0].file || a[0].start - b[0].start);
+    if (!q.terms.length) return count;
+    const wanted = (m) => !inTitle[m.rank] && passesFilters(q, m);
+    // Those read since the search began are left to the next one.
+    const all = store.messages;
+    const end = list.length;
     let at = 0;
-    while (at < pending.length) {
+    while (at < end) {
+      while (at < end && !wanted(all[at])) at++;
+      if (at >= end) break;
       // Lines that lie close together are read as one piece of the file.
-      const first = pending[at][0];
+      const first = all[at];
       let last = at;
-      while (last + 1 < pending.length && pending[last + 1][0].file === first.file &&
-             pending[last + 1][0].end - first.start < CHUNK_BYTES) last++;
+      for (let i = at + 1; i < end && all[i].file === first.file && all[i].end - first.start < CHUNK_BYTES; i++) {
+        if (wanted(all[i])) last = i;
+      }
       const f = store.files[first.file];
-      const bytes = new Uint8Array(await f.blob.slice(first.start, pending[last][0].end).arrayBuffer());
+      const bytes = new Uint8Array(await f.blob.slice(first.start, all[last].end).arrayBuffer());
       const decoder = new TextDecoder('utf-8');
       for (let i = at; i <= last; i++) {
-        const [m, missing] = pending[i];
+        const m = all[i];
+        if (!wanted(m)) continue;
+        const missing = q.terms.filter((t) => !m.hay.includes(t));
         const line = decoder.decode(bytes.subarray(m.start - first.start, m.end - first.start));
         // A quick test on the line as it is before the body is taken out
         // of it: a term that is not in the line is not in the body.  JSON
