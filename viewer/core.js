@@ -138,12 +138,32 @@
       typeof rec.kind === 'string' && rec.kind !== '' && typeof rec.id === 'string' && rec.id !== '';
   }
 
+  // Where a body's text lies in a record's line, as the converter writes
+  // it (the id right after the body): [from, to) of the text between its
+  // quotes, or null.  Inside a JSON string every quote is escaped, so the
+  // first `","id":"` after the body's start is its end.
+  const BODY = ',"body":"';
+  const AFTER_BODY = '","id":"';
+  function bodyRange(line) {
+    const at = line.indexOf(BODY);
+    if (at < 0) return null;
+    const end = line.indexOf(AFTER_BODY, at + BODY.length);
+    return end < 0 ? null : [at + BODY.length, end];
+  }
+
+  // The line without its body's text: what a list needs, parsed without
+  // making a string of the body only to drop it.
+  function withoutBody(line) {
+    const body = bodyRange(line);
+    return body ? line.slice(0, body[0]) + line.slice(body[1]) : line;
+  }
+
   // One line of a file, its bytes [start, end) without the line feed.
   function addLine(store, file, lineNumber, start, end, line) {
     if (line.trim() === '') return;
     let rec;
     try {
-      rec = JSON.parse(line);
+      rec = JSON.parse(withoutBody(line));
     } catch {
       noRecord(store, file, lineNumber, 'json');
       return;
@@ -153,6 +173,13 @@
   }
 
   const LF = 10;
+
+  // Gives a piece's bytes back at once: an ArrayBuffer otherwise holds its
+  // memory until the collector finds it, and pieces read fast pile up
+  // hundreds of MB meanwhile.  Transferring it away detaches it.
+  const release = (bytes) => {
+    if (typeof bytes.buffer.transfer === 'function') bytes.buffer.transfer(0);
+  };
 
   // Reads the next piece of a file and adds its lines; false at its end.
   // A piece ends at a line feed, so that a line is read whole; a line
@@ -169,6 +196,7 @@
       const last = bytes.lastIndexOf(LF);
       if (end === f.size) { upto = bytes.length; break; }
       if (last >= 0) { upto = last + 1; break; }
+      release(bytes);
       want *= 2;
     }
     // Each line decoded alone: short strings that the collector takes
@@ -181,6 +209,7 @@
       addLine(store, file, f.lines, f.bytesRead + at, f.bytesRead + nl, decoder.decode(bytes.subarray(at, nl)));
       at = nl + 1;
     }
+    release(bytes);
     f.bytesRead += upto;
     f.done = f.bytesRead >= f.size;
     store.version++;
@@ -298,19 +327,38 @@
   }
 
   // The position of each message in a list, for "next" and "back to the
-  // row that was left".
-  // Kept for as long as the list itself is.
+  // row that was left"; made again when the list has grown.
   const positionMaps = new WeakMap();
   function positions(list) {
     let at = positionMaps.get(list);
-    if (!at) positionMaps.set(list, (at = new Map(list.map((m, i) => [m, i]))));
+    if (!at || at.size !== list.length) positionMaps.set(list, (at = new Map(list.map((m, i) => [m, i]))));
     return at;
   }
 
-  // Every message by date; each message's `rank` is its place there, by
-  // which found messages are put in date order.
+  // Every message by date, messages of one second in the order they were
+  // read; each message's `rank` is its place there, by which found
+  // messages are put in date order.  Sorted as numbers (the second, then
+  // the place read), which takes a tenth of the time of a comparison
+  // function over a million.
   const allByDate = (store) => cached(store, 'date', () => {
-    const list = store.messages.slice().sort(byDate);
+    const all = store.messages;
+    const order = 2 ** 21; // messages told apart within a second
+    let list;
+    if (all.length <= order) {
+      // The second from 1901 to 2038 in 32 bits, the undated after it:
+      // the key stays within the 53 bits a double holds exactly.
+      const keys = new Float64Array(all.length);
+      for (let i = 0; i < all.length; i++) {
+        const t = all[i].t;
+        const second = t === Infinity ? 2 ** 32 - 1 : Math.min(Math.max(Math.floor(t / 1000) + 2 ** 31, 0), 2 ** 32 - 2);
+        keys[i] = second * order + i;
+      }
+      keys.sort();
+      list = new Array(all.length);
+      for (let i = 0; i < keys.length; i++) list[i] = all[keys[i] % order];
+    } else {
+      list = all.slice().sort((a, b) => a.t - b.t);
+    }
     list.forEach((m, i) => { m.rank = i; });
     return list;
   });
@@ -406,6 +454,27 @@
     return terms.every((t) => folded.includes(t));
   };
 
+  // Whether the body in a folded line holds every term, told from the
+  // line as it is where that is sure (true or false), else null: a term
+  // found at a place no escape comes before, in a body with no \u escape,
+  // is in the body's text.  Folding leaves the ASCII of the JSON as it is,
+  // and quotes start no composition.
+  function inRawBody(raw, terms) {
+    const body = bodyRange(raw);
+    if (!body || raw.lastIndexOf('\\u', body[1]) >= body[0]) return null;
+    for (const t of terms) {
+      if (/["\\]/.test(t)) return null;
+      let found = false;
+      let unsure = false;
+      for (let at = raw.indexOf(t, body[0]); at >= 0 && at + t.length <= body[1]; at = raw.indexOf(t, at + 1)) {
+        if (raw[at - 1] !== '\\') { found = true; break; }
+        unsure = true;
+      }
+      if (!found) return unsure ? null : false;
+    }
+    return true;
+  }
+
   // Searches every message: filters and titles first, from memory, then
   // the bodies, read back from the files in the order they lie there.
   // `found(list)` gets each batch of messages found; `between()` is
@@ -469,10 +538,14 @@
         // escapes only quotes, backslashes and control characters.
         const raw = fold(line);
         if (!missing.every((t) => /["\\]/.test(t) || raw.includes(t))) continue;
+        const known = inRawBody(raw, missing);
+        if (known === true) batch.push(m);
+        if (known !== null) continue;
         let rec;
         try { rec = JSON.parse(line); } catch { continue; }
         if (inBody(text(rec.body), missing)) batch.push(m);
       }
+      release(bytes);
       at = last + 1;
       if (await pause()) return count;
     }

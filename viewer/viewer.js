@@ -404,7 +404,9 @@
       el('p', { class: 'found' }, el('span', { class: 'total', text: T.found(found.list.length, locale) }),
         found.done ? '' : el('span', { class: 'searching', text: ` · ${T.searching}` })),
       sectionCounts(found.counts)];
-    showList(head, found.list.slice(), columnsFor('', { across: true, terms: core.parseQuery(query).terms }));
+    // The list itself, not a copy: a million found, copied at every
+    // redraw, would leave hundreds of MB for the collector.
+    showList(head, found.list, columnsFor('', { across: true, terms: core.parseQuery(query).terms }));
   }
 
   function field(list, name, ...value) {
@@ -625,6 +627,9 @@
     };
     while (!current.closed && current.files.some((f) => !f.done)) await core.load(current, between);
     if (current.closed) return;
+    // Made now rather than at the first search or the first look at all
+    // messages by date, which would wait for it.
+    core.allByDate(current);
     state.loading = false;
     progress.hidden = true;
     const ms = performance.now() - state.started;

@@ -176,6 +176,14 @@ test('indexes: months in date order, authors across sections with their counts',
   assert.equal(store.byId.get('5').title, 'A TARO', 'a usage statement is listed by its user');
 });
 
+test('all by date: before 1970 and after 2030, undated last, one second in the order read', async () => {
+  const dates = ['2031-01-01T00:00:00+09:00', '1950-06-01T12:00:00+09:00', '', '1994-05-14T21:07:45+09:00',
+    '1994-05-14T21:07:45+09:00', 'not a date', '1994-05-14T21:07:44+09:00'];
+  const store = await open([['d.jsonl', lines(...dates.map((date, i) => ({ kind: 'mail', id: String(i), date })))]]);
+  assert.deepEqual(core.allByDate(store).map((m) => m.id), ['1', '6', '3', '4', '0', '2', '5']);
+  assert.deepEqual(core.allByDate(store).map((m) => m.rank), [0, 1, 2, 3, 4, 5, 6]);
+});
+
 test('caches: an order read again is the same list until more records come', async () => {
   const store = core.createStore();
   core.addFile(store, 'a', lines({ kind: 'mail', id: '1', number: 2 }));
@@ -238,6 +246,21 @@ test('search: titles, senders and bodies, folded; every term; phrases; filters',
   for (const [query, want] of table) {
     assert.deepEqual(numbers(await find(store, query)), want, query);
   }
+});
+
+test('search: the bodies as their text, not as the escapes of their JSON', async () => {
+  const rec = (id, body, extra) => ({ kind: 'mail', id, number: Number(id), title: 't', body, log: 'day1.log', ...extra });
+  const store = await open([['e.jsonl', lines(
+    rec('1', 'a\nb\n'), rec('2', 'say "hi"\n'), rec('3', 'esc \u001b here\n'), rec('4', 'C:\\DOS\\CONFIG.SYS\n'),
+    // Fields in another order: the body last.
+    '{"kind":"mail","id":"5","number":5,"title":"t","log":"x","body":"last field\\n"}',
+    rec('6', 'tab\there\n'), rec('7', 'ｶﾞｲﾄﾞ\n'))]]);
+  const table = [
+    ['nb', []], ['hi', [2]], ['"say ""hi', [2]], ['001b', []], ['u001b', []], ['esc', [3]],
+    ['dos', [4]], ['c:\\dos', [4]], ['config.sys', [4]], ['day1', []], ['field', [5]], ['there', []],
+    ['here', [3, 6]], ['ガイド', [7]], ['mail', []], ['kind', []],
+  ];
+  for (const [query, want] of table) assert.deepEqual(numbers(await find(store, query)), want, query);
 });
 
 test('search: found in pieces, the titles first, stopped when asked', async () => {

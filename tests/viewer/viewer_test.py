@@ -305,7 +305,7 @@ def fixtures(browser, viewer, shots):
     overview = browser.find_element(By.ID, "main").text
     for part in ["20 messages from 22 records in 2 files", "2 records captured again",
                  "line 4 of day2.jsonl is no record", "line 5 of day2.jsonl is no record",
-                 "Kept in this browser: 2 files", "day1.jsonl 13.9 KB 17 0"]:
+                 "Kept in this browser: 2 files", "day1.jsonl 7.9 KB 17 0"]:
         check(part in overview, f"the files: {part!r}", overview)
     screenshot(browser, shots, "files.png")
 
@@ -424,6 +424,7 @@ def fixtures(browser, viewer, shots):
     chips = browser.execute_script("return [...document.querySelectorAll('.per-section .chip')].map((c) => c.textContent)")
     check(chips == ["フリートーク 2", "パソコン 1", "Mail 1"] and len(rows(browser)) == 4,
           "an author's messages by date, with the count in each section", [chips, rows(browser)])
+    screenshot(browser, shots, "author.png")
 
     # Search: folded by NFKC and case, every term, phrases, filters; hits
     # marked; results by date with counts per section.
