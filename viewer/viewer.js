@@ -505,7 +505,6 @@
     const start = performance.now();
     const hash = location.hash;
     if (hash !== view.hash) remember();
-    const leaving = view.name;
     view.hash = hash;
     if (!hash.startsWith('#m/')) view.list = null;
     const parts = hash.slice(1).split('/');
@@ -532,12 +531,11 @@
       renderOverview();
     }
     if (view.name !== 'message') view.messages = null;
-    if (leaving === 'message' && view.name === 'message') main.scrollTop = 0;
     event('tolvane-routed', { hash, ms: performance.now() - start });
   }
 
   // Redraws the view as more records come in, keeping its place; a
-  // message stays as it is.
+  // message stays as it is, and a search runs again once all are read.
   function redraw() {
     if (view.name === 'message') return;
     if (view.name === 'search') return;
