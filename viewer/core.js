@@ -151,19 +151,12 @@
     return end < 0 ? null : [at + BODY.length, end];
   }
 
-  // The line without its body's text: what a list needs, parsed without
-  // making a string of the body only to drop it.
-  function withoutBody(line) {
-    const body = bodyRange(line);
-    return body ? line.slice(0, body[0]) + line.slice(body[1]) : line;
-  }
-
   // One line of a file, its bytes [start, end) without the line feed.
   function addLine(store, file, lineNumber, start, end, line) {
     if (line.trim() === '') return;
     let rec;
     try {
-      rec = JSON.parse(withoutBody(line));
+      rec = JSON.parse(line);
     } catch {
       noRecord(store, file, lineNumber, 'json');
       return;
@@ -173,6 +166,29 @@
   }
 
   const LF = 10;
+
+  const bytesOf = (ascii) => Uint8Array.from(ascii, (c) => c.charCodeAt(0));
+  const BODY_BYTES = bytesOf(BODY);
+  const AFTER_BODY_BYTES = bytesOf(AFTER_BODY);
+
+  // Where `pattern` first is in bytes [from, to), or -1.
+  function find(bytes, pattern, from, to) {
+    for (let i = bytes.indexOf(pattern[0], from); i >= 0 && i + pattern.length <= to; i = bytes.indexOf(pattern[0], i + 1)) {
+      let k = 1;
+      while (k < pattern.length && bytes[i + k] === pattern[k]) k++;
+      if (k === pattern.length) return i;
+    }
+    return -1;
+  }
+
+  // bodyRange in the bytes of a line [from, to): the UTF-8 of the quotes
+  // and of the field names is their ASCII.
+  function bodyBytes(bytes, from, to) {
+    const at = find(bytes, BODY_BYTES, from, to);
+    if (at < 0) return null;
+    const end = find(bytes, AFTER_BODY_BYTES, at + BODY_BYTES.length, to);
+    return end < 0 ? null : [at + BODY_BYTES.length, end];
+  }
 
   // Gives a piece's bytes back at once: an ArrayBuffer otherwise holds its
   // memory until the collector finds it, and pieces read fast pile up
@@ -199,14 +215,17 @@
       release(bytes);
       want *= 2;
     }
-    // Each line decoded alone: short strings that the collector takes
-    // back young, where the text of a whole piece would stay in the old
-    // generation until a full collection.
+    // Each line decoded alone, and without its body's text, which the
+    // lists do not need: a few short strings for the collector rather
+    // than the text of the whole piece.
     for (let at = 0; at < upto;) {
       let nl = bytes.indexOf(LF, at);
       if (nl < 0 || nl >= upto) nl = upto;
       f.lines++;
-      addLine(store, file, f.lines, f.bytesRead + at, f.bytesRead + nl, decoder.decode(bytes.subarray(at, nl)));
+      const body = bodyBytes(bytes, at, nl);
+      const line = body ? decoder.decode(bytes.subarray(at, body[0])) + decoder.decode(bytes.subarray(body[1], nl))
+        : decoder.decode(bytes.subarray(at, nl));
+      addLine(store, file, f.lines, f.bytesRead + at, f.bytesRead + nl, line);
       at = nl + 1;
     }
     release(bytes);

@@ -681,7 +681,7 @@
     sources.push(...await served());
     if (sources.length) openSources(sources, false);
     else if (view.name === 'overview') renderOverview();
-    if (!sources.length) event('tolvane-ready', {});
+    event('tolvane-ready', { files: sources.length });
   }
 
   $('files').addEventListener('change', (e) => {

@@ -23,8 +23,13 @@ files) and prints its figures as the last line, for bench/run, which
 holds them to their targets (a test never does, as the machine may be
 busy):
 
-    viewer: MESSAGES MB FIRST_MS ALL_MS TAB_MB COMMON_FIRST_MS COMMON_ALL_MS
-            RARE_FIRST_MS RARE_ALL_MS SECTION_MESSAGES SECTION_MS BACK_MS
+    viewer: MESSAGES MB FIRST_MS ALL_MS PEAK_MB SETTLED_MB COMMON_FIRST_MS
+            COMMON_ALL_MS RARE_FIRST_MS RARE_ALL_MS SECTION_MESSAGES SECTION_MS
+            BACK_MS
+
+PEAK_MB is the largest resident size of the tab's renderer seen while it
+read and searched, SETTLED_MB its size once the collector has taken back
+what the reading left (some seconds after the load).
 
 Exits 77, the reason printed last, when Chromium, its driver, Selenium or
 a Japanese font is missing.  CHROMIUM and CHROMEDRIVER name the
@@ -664,7 +669,16 @@ def measure(viewer, shots, scratch, count, files):
         loaded = open_by_picker(browser, paths)
         first = events(browser, "first")[0]["at"] - browser.execute_script("return picked[0]")
         all_ms = loaded["at"] - browser.execute_script("return picked[0]")
-        tab = renderer_memory(profile)
+        # What the tab holds once the collector has taken back what reading
+        # left behind: it does so after some seconds without work.
+        samples = [renderer_memory(profile)]
+        for _ in range(40):
+            time.sleep(1)
+            samples.append(renderer_memory(profile))
+            if len(samples) > 5 and samples[-1] < samples[0] * 0.8 and samples[-1] == samples[-4]:
+                break
+        settled = samples[-1]
+        tab = max(samples)
         total = browser.find_element(By.CSS_SELECTOR, "#main h1").text
         check(total.startswith(f"{count:,} messages"), f"the {count:,} messages load", total)
         common = search(browser, "config")
@@ -683,7 +697,7 @@ def measure(viewer, shots, scratch, count, files):
         check(cursor_row(browser) != [], "back from a message at the row that was left", cursor_row(browser))
         screenshot(browser, shots, f"scale-{count}.png")
         tab = max(tab, renderer_memory(profile))
-        return (count, megabytes, first, all_ms, tab, common[0], common[1], rare[0], rare[1], largest[1],
+        return (count, megabytes, first, all_ms, tab, settled, common[0], common[1], rare[0], rare[1], largest[1],
                 section_ms, back_ms)
     finally:
         browser.quit()
@@ -736,7 +750,7 @@ def main():
         print(f"{len(failures)} check(s) failed")
         sys.exit(1)
     if figures:
-        print("viewer: {} {:.0f} {:.0f} {:.0f} {} {:.0f} {:.0f} {:.0f} {:.0f} {} {:.0f} {:.0f}".format(*figures))
+        print("viewer: {} {:.0f} {:.0f} {:.0f} {} {} {:.0f} {:.0f} {:.0f} {:.0f} {} {:.0f} {:.0f}".format(*figures))
 
 
 if __name__ == "__main__":
