@@ -71,6 +71,7 @@
       replies: (c, lang) => `Replies (${n(c, lang)})`,
       bytes: (c, lang) => `${n(c, lang)} bytes`,
       readFailed: 'The file of this message can no longer be read; open it again.',
+      badBody: 'The body of this record is no valid JSON text.',
     },
     ja: {
       app: 'tolvane レコード',
@@ -128,6 +129,7 @@
       replies: (c, lang) => `コメント (${n(c, lang)})`,
       bytes: (c, lang) => `${n(c, lang)} バイト`,
       readFailed: 'このメッセージのファイルはもう読めません。開き直してください。',
+      badBody: 'このレコードの本文は正しい JSON の文字列ではありません。',
     },
   };
 })(typeof self !== 'undefined' ? self : globalThis);

@@ -483,8 +483,10 @@
       for (const [name, value] of extra) field(fields, name, value);
       if (Number.isInteger(rec.replaced) && rec.replaced > 0) field(fields, F.unreadable, T.replaced(rec.replaced, locale));
       appendMarked(body, typeof rec.body === 'string' ? rec.body : '', terms);
-    }, () => {
-      if (view.token === token) body.append(el('span', { class: 'bad', text: T.readFailed }));
+    }, (e) => {
+      // A line whose JSON breaks inside its body only was listed by its
+      // other fields.
+      if (view.token === token) body.append(el('span', { class: 'bad', text: e instanceof SyntaxError ? T.badBody : T.readFailed }));
     }).finally(() => {
       if (view.token !== token) return;
       page.dataset.ready = '1';

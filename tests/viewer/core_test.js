@@ -88,6 +88,13 @@ test('bad input: a line that is no record is counted and named, the rest still r
   assert.deepEqual(mixed.messages.map((m) => m.title), ['after']);
 });
 
+test('bad input: a line broken inside its body alone is listed by its other fields, its body not read', async () => {
+  const store = await open([['b.jsonl', lines('{"kind":"mail","number":1,"title":"t","body":"bad \\x escape","id":"1","log":"l"}')]]);
+  assert.equal(store.badCount, 0);
+  assert.equal(store.byId.get('1').title, 't');
+  await assert.rejects(core.readRecord(store, store.byId.get('1')), SyntaxError);
+});
+
 test('bad input: kinds and names are data, not keys of an object', async () => {
   const store = await openFixtures();
   const kinds = core.sortedSections(store).map((s) => s.kind);
