@@ -107,7 +107,9 @@ expected_files=$'./usr/bin/tolvane
 ./usr/share/lintian/overrides/tolvane
 ./usr/share/man/man1/tolvane.1.gz
 ./usr/share/tolvane/tolvane-record.schema.json
+./usr/share/tolvane/viewer/core.js
 ./usr/share/tolvane/viewer/index.html
+./usr/share/tolvane/viewer/texts.js
 ./usr/share/tolvane/viewer/viewer.css
 ./usr/share/tolvane/viewer/viewer.js'
 if [[ $files != "$expected_files" ]]; then

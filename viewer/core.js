@@ -1,0 +1,610 @@
+// The viewer's logic without the page: reading .jsonl files a piece at a
+// time, one message per `id`, sections (corners by name), threads, the
+// orders and indexes, and the search with its folding.  Nothing here
+// touches the DOM, so that node runs it as the page does.
+//
+// A classic script, not a module: Chromium loads no module from file://.
+// In the page it sets `TolvaneCore` on the window; under node it is what
+// require() returns.
+'use strict';
+
+(function (root, make) {
+  const core = make();
+  if (typeof module === 'object' && module.exports) module.exports = core;
+  else root.TolvaneCore = core;
+})(typeof self !== 'undefined' ? self : globalThis, () => {
+  // A piece of a file read at once: large enough that reading costs little
+  // per record, small enough that the first list shows early.
+  const CHUNK_BYTES = 4 << 20;
+
+  const KINDS = ['corner', 'mail', 'file', 'announcement', 'usage'];
+
+  // Full and half width, kana width and case folded together: `config`
+  // finds ＣＯＮＦＩＧ, ｶﾅ finds カナ.
+  const fold = (s) => s.normalize('NFKC').toLowerCase();
+
+  const text = (v) => (typeof v === 'string' ? v : '');
+  const integer = (v) => (Number.isInteger(v) ? v : null);
+
+  // A section's key: corners by their name (the menu number changes with
+  // the menu), every other kind by the kind alone.  A string key in a Map,
+  // so that a kind named `__proto__` is a name like any other.
+  const sectionKey = (kind, name) => `${kind}\u0000${name}`;
+
+  function createStore() {
+    return {
+      files: [], // {name, size, blob, bytesRead, lines, done}
+      byId: new Map(),
+      sections: new Map(),
+      messages: [],
+      captures: 0, // records read, captured again included
+      badCount: 0,
+      bad: [], // the first BAD_KEPT of them: {file, line, why}
+      strings: new Map(), // one copy of each repeated short text
+      closed: false, // set by the page to stop a load
+      version: 0, // grows with every piece read; caches compare it
+      chunkBytes: CHUNK_BYTES, // the size of a piece read at once
+      cache: new Map(),
+    };
+  }
+  const BAD_KEPT = 100;
+
+  // Senders, logs and corner names repeat thousands of times: one copy.
+  function shared(store, s) {
+    if (s.length > 40) return s;
+    const known = store.strings.get(s);
+    if (known !== undefined) return known;
+    store.strings.set(s, s);
+    return s;
+  }
+
+  function addFile(store, name, blob) {
+    const f = { name, size: blob.size, blob, bytesRead: 0, lines: 0, records: 0, done: false };
+    store.files.push(f);
+    return store.files.length - 1;
+  }
+
+  function noRecord(store, file, line, why) {
+    store.badCount++;
+    if (store.bad.length < BAD_KEPT) store.bad.push({ file: store.files[file].name, line, why });
+  }
+
+  function sectionOf(store, rec) {
+    const name = rec.kind === 'corner' ? text(rec.corner_name) : '';
+    const key = sectionKey(rec.kind, name);
+    let s = store.sections.get(key);
+    if (!s) {
+      s = { key, kind: rec.kind, name, numbers: new Set(), messages: [] };
+      store.sections.set(key, s);
+    }
+    const menu = integer(rec.corner_number);
+    if (menu !== null && rec.kind === 'corner') s.numbers.add(menu);
+    return s;
+  }
+
+  // What a record is listed by; the rest (body, recipient, ...) is read
+  // back from its line when the message is shown.
+  function messageOf(store, rec, file, start, end) {
+    const section = sectionOf(store, rec);
+    const usage = rec.kind === 'usage';
+    const sender = shared(store, text(usage ? rec.user_id : rec.sender));
+    const title = usage ? [text(rec.user_id), text(rec.user_name)].filter(Boolean).join(' ') : text(rec.title);
+    const date = text(rec.date);
+    const t = Date.parse(date);
+    const m = {
+      id: rec.id,
+      section,
+      number: integer(rec.number),
+      date: date || shared(store, text(rec.date_shown)),
+      dated: date !== '' && !Number.isNaN(t),
+      t: Number.isNaN(t) ? Infinity : t,
+      sender,
+      title,
+      replyTo: integer(rec.reply_to),
+      file,
+      start,
+      end,
+      log: shared(store, text(rec.log)),
+      offset: integer(rec.offset),
+      more: null, // the other captures: {file, log, offset}
+      rank: 0, // the place in allByDate
+      hay: fold(`${title}\n${sender}\n${text(rec.file_name)}\n${text(rec.user_name)}`),
+    };
+    if (rec.kind === 'file') {
+      m.fileName = text(rec.file_name);
+      m.fileSize = integer(rec.file_size);
+    }
+    return m;
+  }
+
+  function addRecord(store, rec, file, start, end) {
+    store.captures++;
+    store.files[file].records++;
+    const known = store.byId.get(rec.id);
+    if (known) {
+      (known.more ||= []).push({ file, log: shared(store, text(rec.log)), offset: integer(rec.offset) });
+      sectionOf(store, rec);
+      return known;
+    }
+    const m = messageOf(store, rec, file, start, end);
+    store.byId.set(m.id, m);
+    store.messages.push(m);
+    m.section.messages.push(m);
+    return m;
+  }
+
+  function isRecord(rec) {
+    return rec !== null && typeof rec === 'object' && !Array.isArray(rec) &&
+      typeof rec.kind === 'string' && rec.kind !== '' && typeof rec.id === 'string' && rec.id !== '';
+  }
+
+  // Where a body's text lies in a record's line, as the converter writes
+  // it (the id right after the body): [from, to) of the text between its
+  // quotes, or null.  Inside a JSON string every quote is escaped, so the
+  // first `","id":"` after the body's start is its end.
+  const BODY = ',"body":"';
+  const AFTER_BODY = '","id":"';
+  function bodyRange(line) {
+    const at = line.indexOf(BODY);
+    if (at < 0) return null;
+    const end = line.indexOf(AFTER_BODY, at + BODY.length);
+    return end < 0 ? null : [at + BODY.length, end];
+  }
+
+  // One line of a file, its bytes [start, end) without the line feed.
+  function addLine(store, file, lineNumber, start, end, line) {
+    if (line.trim() === '') return;
+    let rec;
+    try {
+      rec = JSON.parse(line);
+    } catch {
+      noRecord(store, file, lineNumber, 'json');
+      return;
+    }
+    if (!isRecord(rec)) noRecord(store, file, lineNumber, 'fields');
+    else addRecord(store, rec, file, start, end);
+  }
+
+  const LF = 10;
+
+  const bytesOf = (ascii) => Uint8Array.from(ascii, (c) => c.charCodeAt(0));
+  const BODY_BYTES = bytesOf(BODY);
+  const AFTER_BODY_BYTES = bytesOf(AFTER_BODY);
+
+  // Where `pattern` first is in bytes [from, to), or -1.
+  function find(bytes, pattern, from, to) {
+    for (let i = bytes.indexOf(pattern[0], from); i >= 0 && i + pattern.length <= to; i = bytes.indexOf(pattern[0], i + 1)) {
+      let k = 1;
+      while (k < pattern.length && bytes[i + k] === pattern[k]) k++;
+      if (k === pattern.length) return i;
+    }
+    return -1;
+  }
+
+  // bodyRange in the bytes of a line [from, to): the UTF-8 of the quotes
+  // and of the field names is their ASCII.
+  function bodyBytes(bytes, from, to) {
+    const at = find(bytes, BODY_BYTES, from, to);
+    if (at < 0) return null;
+    const end = find(bytes, AFTER_BODY_BYTES, at + BODY_BYTES.length, to);
+    return end < 0 ? null : [at + BODY_BYTES.length, end];
+  }
+
+  // Gives a piece's bytes back at once: an ArrayBuffer otherwise holds its
+  // memory until the collector finds it, and pieces read fast pile up
+  // hundreds of MB meanwhile.  Transferring it away detaches it.
+  const release = (bytes) => {
+    if (typeof bytes.buffer.transfer === 'function') bytes.buffer.transfer(0);
+  };
+
+  // Reads the next piece of a file and adds its lines; false at its end.
+  // A piece ends at a line feed, so that a line is read whole; a line
+  // longer than a piece makes the piece grow.
+  async function readPiece(store, file, decoder) {
+    const f = store.files[file];
+    if (f.done) return false;
+    let want = store.chunkBytes || CHUNK_BYTES;
+    let bytes;
+    let upto;
+    for (;;) {
+      const end = Math.min(f.size, f.bytesRead + want);
+      bytes = new Uint8Array(await f.blob.slice(f.bytesRead, end).arrayBuffer());
+      const last = bytes.lastIndexOf(LF);
+      if (end === f.size) { upto = bytes.length; break; }
+      if (last >= 0) { upto = last + 1; break; }
+      release(bytes);
+      want *= 2;
+    }
+    // Each line decoded alone, and without its body's text, which the
+    // lists do not need: a few short strings for the collector rather
+    // than the text of the whole piece.
+    for (let at = 0; at < upto;) {
+      let nl = bytes.indexOf(LF, at);
+      if (nl < 0 || nl >= upto) nl = upto;
+      f.lines++;
+      const body = bodyBytes(bytes, at, nl);
+      const line = body ? decoder.decode(bytes.subarray(at, body[0])) + decoder.decode(bytes.subarray(body[1], nl))
+        : decoder.decode(bytes.subarray(at, nl));
+      addLine(store, file, f.lines, f.bytesRead + at, f.bytesRead + nl, line);
+      at = nl + 1;
+    }
+    release(bytes);
+    f.bytesRead += upto;
+    f.done = f.bytesRead >= f.size;
+    store.version++;
+    return true;
+  }
+
+  // Reads the files not yet read, piece by piece; `between` is awaited
+  // after each piece (the page draws and lets the user type there).
+  async function load(store, between) {
+    const decoder = new TextDecoder('utf-8');
+    for (let file = 0; file < store.files.length; file++) {
+      while (!store.closed && await readPiece(store, file, decoder)) if (between) await between();
+    }
+  }
+
+  // The record of a message, read back from its line.
+  async function readRecord(store, m) {
+    const f = store.files[m.file];
+    return JSON.parse(await f.blob.slice(m.start, m.end).text());
+  }
+
+  // ---- Orders and indexes ---------------------------------------------
+
+  // Computed when asked for and kept until the next piece is read.
+  function cached(store, key, make) {
+    const hit = store.cache.get(key);
+    if (hit && hit.version === store.version) return hit.value;
+    const value = make();
+    store.cache.set(key, { version: store.version, value });
+    return value;
+  }
+
+  const cmp = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+  const byDate = (a, b) => a.t - b.t || (a.number ?? 0) - (b.number ?? 0) || cmp(a.id, b.id);
+  const byNumber = (a, b) => (a.number ?? Infinity) - (b.number ?? Infinity) || byDate(a, b);
+  const byAuthor = (a, b) => cmp(a.sender, b.sender) || byDate(a, b);
+
+  // A title without the "Re:" (and "Re:#123") in front of it, folded.
+  const REPLY_PREFIX = /^(?:\s*re(?:\^\d+)?\s*:\s*(?:#\d+)?)+\s*/;
+  const subject = (title) => fold(title).replace(REPLY_PREFIX, '');
+
+  function sortedBy(list, key, then) {
+    const keyed = list.map((m) => [key(m), m]);
+    keyed.sort((a, b) => cmp(a[0], b[0]) || then(a[1], b[1]));
+    return keyed.map((k) => k[1]);
+  }
+
+  // The thread order: each reply under the message of its section with
+  // the number it answers; one that answers no message there starts a
+  // thread.  Threads and replies in number order.
+  function threads(section) {
+    const sorted = section.messages.slice().sort(byNumber);
+    const numbered = new Map();
+    for (const m of sorted) if (m.number !== null && !numbered.has(m.number)) numbered.set(m.number, m);
+    const replies = new Map();
+    const roots = [];
+    for (const m of sorted) {
+      const parent = m.replyTo === null ? undefined : numbered.get(m.replyTo);
+      if (parent && parent !== m) {
+        if (!replies.has(parent)) replies.set(parent, []);
+        replies.get(parent).push(m);
+      } else {
+        roots.push(m);
+      }
+    }
+    const rows = [];
+    const depth = new Map();
+    const top = new Map();
+    const walk = (start) => {
+      const stack = [[start, 0]];
+      while (stack.length) {
+        const [m, d] = stack.pop();
+        if (depth.has(m)) continue;
+        depth.set(m, d);
+        top.set(m, start);
+        rows.push(m);
+        const r = replies.get(m) || [];
+        for (let i = r.length - 1; i >= 0; i--) stack.push([r[i], d + 1]);
+      }
+    };
+    for (const m of roots) walk(m);
+    // Replies that answer each other in a ring have no top.
+    for (const m of sorted) if (!depth.has(m)) walk(m);
+    const parents = new Map();
+    for (const [p, list] of replies) for (const r of list) parents.set(r, p);
+    return { rows, depth, top, replies, parents };
+  }
+
+  function threadsOf(store, section) {
+    return cached(store, `threads\u0000${section.key}`, () => threads(section));
+  }
+
+  // The orders that mean something in a section: threads where something
+  // answers something, numbers where messages have them, and so on.
+  function ordersOf(section) {
+    const has = (test) => section.messages.some(test);
+    const orders = [];
+    if (has((m) => m.replyTo !== null)) orders.push('thread');
+    if (has((m) => m.number !== null)) orders.push('number');
+    orders.push('date');
+    if (section.kind !== 'usage' && has((m) => m.sender !== '')) orders.push('author');
+    if (section.kind !== 'usage' && has((m) => m.title !== '')) orders.push('subject');
+    return orders;
+  }
+
+  function ordered(store, section, order) {
+    return cached(store, `order\u0000${order}\u0000${section.key}`, () => {
+      const list = section.messages;
+      if (order === 'thread') return threadsOf(store, section).rows;
+      if (order === 'number') return list.slice().sort(byNumber);
+      if (order === 'author') return list.slice().sort(byAuthor);
+      if (order === 'subject') return sortedBy(list, (m) => subject(m.title), byDate);
+      return list.slice().sort(byDate);
+    });
+  }
+
+  // The position of each message in a list, for "next" and "back to the
+  // row that was left"; made again when the list has grown.
+  const positionMaps = new WeakMap();
+  function positions(list) {
+    let at = positionMaps.get(list);
+    if (!at || at.size !== list.length) positionMaps.set(list, (at = new Map(list.map((m, i) => [m, i]))));
+    return at;
+  }
+
+  // Every message by date, messages of one second in the order they were
+  // read; each message's `rank` is its place there, by which found
+  // messages are put in date order.  Sorted as numbers (the second, then
+  // the place read), which takes a tenth of the time of a comparison
+  // function over a million.
+  const allByDate = (store) => cached(store, 'date', () => {
+    const all = store.messages;
+    const order = 2 ** 21; // messages told apart within a second
+    let list;
+    if (all.length <= order) {
+      // The second from 1901 to 2038 in 32 bits, the undated after it:
+      // the key stays within the 53 bits a double holds exactly.
+      const keys = new Float64Array(all.length);
+      for (let i = 0; i < all.length; i++) {
+        const t = all[i].t;
+        const second = t === Infinity ? 2 ** 32 - 1 : Math.min(Math.max(Math.floor(t / 1000) + 2 ** 31, 0), 2 ** 32 - 2);
+        keys[i] = second * order + i;
+      }
+      keys.sort();
+      list = new Array(all.length);
+      for (let i = 0; i < keys.length; i++) list[i] = all[keys[i] % order];
+    } else {
+      list = all.slice().sort((a, b) => a.t - b.t);
+    }
+    list.forEach((m, i) => { m.rank = i; });
+    return list;
+  });
+
+  // The months of a list in date order: [{month: "1994-05", at, count}];
+  // messages without a real date come last, as one entry with month ''.
+  function months(list) {
+    const out = [];
+    list.forEach((m, i) => {
+      const month = m.dated ? m.date.slice(0, 7) : '';
+      const last = out[out.length - 1];
+      if (last && last.month === month) last.count++;
+      else out.push({ month, at: i, count: 1 });
+    });
+    return out;
+  }
+
+  // Every sender across sections, most messages first:
+  // [{name, count, sections: Map<section, count>}].
+  function authors(store) {
+    return cached(store, 'authors', () => {
+      const found = new Map();
+      for (const m of store.messages) {
+        if (m.sender === '' || m.section.kind === 'usage') continue;
+        let a = found.get(m.sender);
+        if (!a) found.set(m.sender, (a = { name: m.sender, count: 0, sections: new Map() }));
+        a.count++;
+        a.sections.set(m.section, (a.sections.get(m.section) || 0) + 1);
+      }
+      return [...found.values()].sort((a, b) => b.count - a.count || cmp(a.name, b.name));
+    });
+  }
+
+  function byAuthorAcross(store, name) {
+    return cached(store, `author\u0000${name}`, () =>
+      store.messages.filter((m) => m.sender === name && m.section.kind !== 'usage').sort(byDate));
+  }
+
+  function sortedSections(store) {
+    const rank = (s) => (KINDS.includes(s.kind) ? KINDS.indexOf(s.kind) : KINDS.length);
+    const menu = (s) => (s.numbers.size ? Math.min(...s.numbers) : Infinity);
+    return [...store.sections.values()].sort((a, b) =>
+      rank(a) - rank(b) || (a.kind === 'corner' && b.kind === 'corner' && a.name === '') - (b.kind === 'corner' && b.name === '') ||
+      menu(a) - menu(b) || cmp(a.kind, b.kind) || cmp(a.name, b.name));
+  }
+
+  // ---- Search ---------------------------------------------------------
+
+  // Words, "phrases in quotes", from:SENDER, in:CORNER, kind:KIND and a
+  // date or a range of dates (1994-03..1994-06, 1994-05-14, 1994..1995).
+  const DATE = /^(\d{4}(?:-\d{2}(?:-\d{2})?)?)(?:\.\.(\d{4}(?:-\d{2}(?:-\d{2})?)?)?)?$/;
+  const DATE_TO = /^\.\.(\d{4}(?:-\d{2}(?:-\d{2})?)?)$/;
+
+  function parseQuery(query) {
+    const q = { terms: [], from: [], in: [], kind: [], since: '', until: '' };
+    const tokens = fold(query).match(/"[^"]*"?|\S+/g) || [];
+    for (const token of tokens) {
+      if (token.startsWith('"')) {
+        const phrase = token.replace(/^"|"$/g, '');
+        if (phrase.trim()) q.terms.push(phrase);
+        continue;
+      }
+      const filter = /^(from|in|kind):(.+)$/.exec(token);
+      const range = DATE.exec(token) || DATE_TO.exec(token);
+      if (filter) q[filter[1]].push(filter[2].replace(/^"|"$/g, ''));
+      else if (range && (token.includes('..') || range[1].includes('-'))) {
+        q.since = DATE_TO.test(token) ? '' : range[1];
+        q.until = DATE_TO.test(token) ? range[1] : token.includes('..') ? range[2] || '' : range[1];
+      } else q.terms.push(token);
+    }
+    q.terms = [...new Set(q.terms)];
+    return q;
+  }
+
+  const isEmptyQuery = (q) => !q.terms.length && !q.from.length && !q.in.length && !q.kind.length && !q.since && !q.until;
+
+  // What the filters ask of a message, without its body.
+  function passesFilters(q, m) {
+    if (q.from.length && !q.from.some((f) => fold(m.sender) === f)) return false;
+    if (q.kind.length && !q.kind.includes(fold(m.section.kind))) return false;
+    if (q.in.length && !q.in.some((c) => fold(m.section.name).includes(c))) return false;
+    if (q.since || q.until) {
+      if (!m.dated) return false;
+      if (q.since && m.date.slice(0, q.since.length) < q.since) return false;
+      if (q.until && m.date.slice(0, q.until.length) > q.until) return false;
+    }
+    return true;
+  }
+
+  const inBody = (body, terms) => {
+    if (!terms.length) return true;
+    const folded = fold(body);
+    return terms.every((t) => folded.includes(t));
+  };
+
+  // Whether the body in a folded line holds every term, told from the
+  // line as it is where that is sure (true or false), else null: a term
+  // found at a place no escape comes before, in a body with no \u escape,
+  // is in the body's text.  Folding leaves the ASCII of the JSON as it is,
+  // and quotes start no composition.
+  function inRawBody(raw, terms) {
+    const body = bodyRange(raw);
+    if (!body || raw.lastIndexOf('\\u', body[1]) >= body[0]) return null;
+    for (const t of terms) {
+      if (/["\\]/.test(t)) return null;
+      let found = false;
+      let unsure = false;
+      for (let at = raw.indexOf(t, body[0]); at >= 0 && at + t.length <= body[1]; at = raw.indexOf(t, at + 1)) {
+        if (raw[at - 1] !== '\\') { found = true; break; }
+        unsure = true;
+      }
+      if (!found) return unsure ? null : false;
+    }
+    return true;
+  }
+
+  // Searches every message: filters and titles first, from memory, then
+  // the bodies, read back from the files in the order they lie there.
+  // `found(list)` gets each batch of messages found; `between()` is
+  // awaited every few milliseconds, and `stopped()` ends the search early.
+  // Resolves to the number of messages found.
+  async function search(store, query, { found, between, stopped, sliceMs = 8 } = {}) {
+    const q = typeof query === 'string' ? parseQuery(query) : query;
+    if (isEmptyQuery(q)) return 0;
+    const now = () => (typeof performance !== 'undefined' ? performance.now() : Date.now());
+    let count = 0;
+    let batch = [];
+    let sliceStart = now();
+    const flush = async () => {
+      if (batch.length) { count += batch.length; found(batch); batch = []; }
+      if (between) await between();
+      sliceStart = now();
+    };
+    const pause = async () => {
+      if (now() - sliceStart > sliceMs) await flush();
+      return stopped && stopped();
+    };
+    // The messages whose titles hold every term are found at once, in date
+    // order; the others wait for their bodies, read in the order the
+    // lines lie in the files.
+    const list = allByDate(store);
+    const inTitle = new Uint8Array(list.length);
+    for (let i = 0; i < list.length; i++) {
+      const m = list[i];
+      if (passesFilters(q, m) && q.terms.every((t) => m.hay.includes(t))) {
+        inTitle[i] = 1;
+        batch.push(m);
+      }
+      if ((i & 1023) === 0 && await pause()) return count;
+    }
+    await flush();
+    if (!q.terms.length) return count;
+    const wanted = (m) => !inTitle[m.rank] && passesFilters(q, m);
+    // Those read since the search began are left to the next one.
+    const all = store.messages;
+    const end = list.length;
+    let at = 0;
+    while (at < end) {
+      while (at < end && !wanted(all[at])) at++;
+      if (at >= end) break;
+      // Lines that lie close together are read as one piece of the file.
+      const first = all[at];
+      let last = at;
+      for (let i = at + 1; i < end && all[i].file === first.file && all[i].end - first.start < CHUNK_BYTES; i++) {
+        if (wanted(all[i])) last = i;
+      }
+      const f = store.files[first.file];
+      const bytes = new Uint8Array(await f.blob.slice(first.start, all[last].end).arrayBuffer());
+      const decoder = new TextDecoder('utf-8');
+      for (let i = at; i <= last; i++) {
+        const m = all[i];
+        if (!wanted(m)) continue;
+        const missing = q.terms.filter((t) => !m.hay.includes(t));
+        const line = decoder.decode(bytes.subarray(m.start - first.start, m.end - first.start));
+        // A quick test on the line as it is before the body is taken out
+        // of it: a term that is not in the line is not in the body.  JSON
+        // escapes only quotes, backslashes and control characters.
+        const raw = fold(line);
+        if (!missing.every((t) => /["\\]/.test(t) || raw.includes(t))) continue;
+        const known = inRawBody(raw, missing);
+        if (known === true) batch.push(m);
+        if (known !== null) continue;
+        let rec;
+        try { rec = JSON.parse(line); } catch { continue; }
+        if (inBody(text(rec.body), missing)) batch.push(m);
+      }
+      release(bytes);
+      at = last + 1;
+      if (await pause()) return count;
+    }
+    await flush();
+    return count;
+  }
+
+  // Where the terms of a query are in a text: [[from, to]] in the text's
+  // own indices, found in its folded form character by character.
+  function hits(s, terms) {
+    if (!terms.length || !s) return [];
+    let folded = '';
+    const origin = [];
+    let i = 0;
+    for (const ch of s) {
+      const f = fold(ch);
+      for (let k = 0; k < f.length; k++) origin.push(i);
+      folded += f;
+      i += ch.length;
+    }
+    origin.push(s.length);
+    const found = [];
+    for (const t of terms) {
+      for (let at = folded.indexOf(t); at >= 0; at = folded.indexOf(t, at + t.length)) {
+        found.push([origin[at], origin[at + t.length] ?? s.length]);
+      }
+    }
+    found.sort((a, b) => a[0] - b[0] || b[1] - a[1]);
+    const merged = [];
+    for (const h of found) {
+      const last = merged[merged.length - 1];
+      if (last && h[0] < last[1]) last[1] = Math.max(last[1], h[1]);
+      else merged.push(h);
+    }
+    return merged;
+  }
+
+  return {
+    KINDS, CHUNK_BYTES, fold, createStore, addFile, load, readPiece, readRecord, sectionKey,
+    ordersOf, ordered, threadsOf, positions, allByDate, months, authors, byAuthorAcross,
+    sortedSections, subject, parseQuery, isEmptyQuery, passesFilters, search, hits, byDate,
+  };
+});
