@@ -20,6 +20,7 @@ namespace tolvane::testing {
 inline std::string decoded_lines(std::string_view log) {
   log = log.substr(0, log.find('\x1A'));
   std::string text;
+  std::string decoded;
   while (!log.empty()) {
     std::size_t end = log.find('\n');
     const bool ended = end != std::string_view::npos;
@@ -27,7 +28,7 @@ inline std::string decoded_lines(std::string_view log) {
     std::string_view line = log.substr(0, end);
     if (ended && line.ends_with('\r')) line.remove_suffix(1);
     // A NUL parts the bytes around it, and is then left out.
-    std::string decoded;
+    decoded.clear();
     Cp932Decoder decoder;
     decoder.decode(line, decoded);
     decoder.finish(decoded);
