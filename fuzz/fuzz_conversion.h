@@ -110,10 +110,11 @@ inline void convert_from_memory(const Input& in, const BufferSizes& sizes, Outpu
 // held.
 inline void check_records(const RunOptions& options, std::string_view log, const Outputs& out) {
   if (options.format == RecordFormat::kJson) {
-    check(testing::are_json_lines(out.console.bytes()),
-          "every console line of JSON Lines is valid UTF-8 and JSON");
+    // With -A -F the console holds the file's lines: they are read once.
     check(testing::are_json_lines(out.file.bytes()),
           "every output line of JSON Lines is valid UTF-8 and JSON");
+    check(out.console.bytes() == out.file.bytes() || testing::are_json_lines(out.console.bytes()),
+          "every console line of JSON Lines is valid UTF-8 and JSON");
     check(testing::bodies_are_lines_of(log, out.file.bytes()),
           "every line of a JSON body is text of the capture's own lines");
   }

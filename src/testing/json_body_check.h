@@ -1,12 +1,13 @@
 // For the fuzz target and the tests: every line of every JSON record's
 // body is text of the capture's own lines, as a text-mode reader gives
-// them (a CR LF is a LF, a 0x1A ends the log), each line decoded from
-// code page 932 by itself and its NULs then left out.  A line may be a piece of
+// them (a CR LF is a LF, a 0x1A ends the log), decoded from code page 932
+// with their NULs, which are then left out.  A line may be a piece of
 // one (a line longer than a read), so a body line is looked for anywhere
 // in that text, a character cut at its end left aside.
 #ifndef TOLVANE_TESTING_JSON_BODY_CHECK_H_
 #define TOLVANE_TESTING_JSON_BODY_CHECK_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,28 +17,23 @@
 
 namespace tolvane::testing {
 
-// The capture's lines decoded, each followed by a LF.
+// The capture's lines decoded, as a text-mode reader gives them.  A LF
+// parts a lead byte from the byte after it, so the log is decoded at once;
+// a CR LF then becomes a LF, and the NULs are left out.
 inline std::string decoded_lines(std::string_view log) {
   log = log.substr(0, log.find('\x1A'));
   std::string text;
-  std::string decoded;
-  while (!log.empty()) {
-    std::size_t end = log.find('\n');
-    const bool ended = end != std::string_view::npos;
-    if (!ended) end = log.size();
-    std::string_view line = log.substr(0, end);
-    if (ended && line.ends_with('\r')) line.remove_suffix(1);
-    // A NUL parts the bytes around it, and is then left out.
-    decoded.clear();
-    Cp932Decoder decoder;
-    decoder.decode(line, decoded);
-    decoder.finish(decoded);
-    for (const char c : decoded) {
-      if (c != '\0') text += c;
-    }
-    text += '\n';
-    log.remove_prefix(ended ? end + 1 : end);
+  Cp932Decoder decoder;
+  decoder.decode(log, text);
+  decoder.finish(text);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\0' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) continue;
+    text[kept++] = c;
   }
+  text.resize(kept);
+  if (!text.empty() && text.back() != '\n') text += '\n';
   return text;
 }
 
@@ -51,6 +47,11 @@ inline std::optional<std::string> json_body(std::string_view line) {
   at += kField.size();
   std::string body;
   while (at < line.size() && line[at] != '"') {
+    // The run up to the next escape or the closing quote, at once.
+    const std::size_t run = std::min(line.find_first_of("\\\"", at), line.size());
+    body.append(line.substr(at, run - at));
+    at = run;
+    if (at >= line.size() || line[at] == '"') break;
     char c = line[at++];
     if (c == '\\' && at < line.size()) {
       const char e = line[at++];
@@ -60,10 +61,15 @@ inline std::optional<std::string> json_body(std::string_view line) {
         case 't': c = '\t'; break;
         case 'b': c = '\b'; break;
         case 'f': c = '\f'; break;
-        case 'u':
-          c = static_cast<char>(std::stoi(std::string(line.substr(at, 4)), nullptr, 16));
-          at += 4;
+        case 'u': {  // only \u00xx: the records escape control bytes alone so
+          unsigned value = 0;
+          for (int i = 0; i < 4 && at < line.size(); ++i, ++at) {
+            const char h = line[at];
+            value = value * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+          }
+          c = static_cast<char>(value);
           break;
+        }
         default: c = e; break;
       }
     }
@@ -73,9 +79,11 @@ inline std::optional<std::string> json_body(std::string_view line) {
 }
 
 // True when every body line of the JSON Lines in `records` is text of
-// `log`'s lines.
+// `log`'s lines.  Records come in the capture's order and their lines in
+// theirs, so each line is looked for after the last one found first.
 inline bool bodies_are_lines_of(std::string_view log, std::string_view records) {
   const std::string text = decoded_lines(log);
+  std::size_t from = 0;
   while (!records.empty()) {
     const std::size_t end = records.find('\n');
     const std::string_view record = records.substr(0, end);
@@ -89,7 +97,11 @@ inline bool bodies_are_lines_of(std::string_view log, std::string_view records) 
       lines.remove_prefix(lf == std::string_view::npos ? lines.size() : lf + 1);
       // A character cut where the text ended, when a line was read in pieces.
       while (line.ends_with(kReplacementUtf8)) line.remove_suffix(kReplacementUtf8.size());
-      if (!line.empty() && text.find(line) == std::string::npos) return false;
+      if (line.empty()) continue;
+      std::size_t at = text.find(line, from);
+      if (at == std::string::npos) at = text.find(line);
+      if (at == std::string::npos) return false;
+      from = at + line.size();
     }
   }
   return true;
