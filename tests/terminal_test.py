@@ -168,6 +168,16 @@ with tempfile.TemporaryDirectory() as scratch:
           "a missing log on a UTF-8 terminal", shown)
     _, shown, status = run(["."], scratch, err_tty=True, out_tty=True)
     check(shown.endswith(b"tolvane: .: Is a directory\r\n"), "a folder as the log", shown)
+    # A failed write gets its reason too, kept from the write itself (the
+    # output file's cut back after it makes calls of its own).
+    if os.path.exists("/dev/full"):
+        _, shown, status = run(["day1.log", "-S", "-F/dev/full"], scratch, err_tty=True,
+                               out_tty=True)
+        check(status == 255 and shown.endswith(b"tolvane: /dev/full: No space left on device\r\n"),
+              "a full disk's reason after its message", shown)
+        piped_out, _, status = run(["day1.log", "-S", "-F/dev/full"], scratch)
+        check(status == 255 and b"No space" not in piped_out,
+              "no reason through a pipe", piped_out)
 
     typed = "会議の資料"
     with open(os.path.join(scratch, typed + ".log"), "wb") as f:

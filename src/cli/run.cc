@@ -38,6 +38,12 @@ lit::ConsoleText reason_for(const std::string& name) {
   return lit::with_names(lit::kFailureReason, {name, failure_reason()});
 }
 
+// The same for an error kept when it happened; nothing when none was.
+lit::ConsoleText reason_for(const std::string& name, int error) {
+  if (error == 0) return {};
+  return lit::with_names(lit::kFailureReason, {name, reason_of(error)});
+}
+
 // A message as the console writes it: its bytes, and where the names are
 // in them.  Made from a plain text without a copy, so that the message of
 // a run out of memory needs none.
@@ -277,6 +283,8 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
     if (result == kConverted && !closed) result = kFileWriteFailed;
   }
   const bool cut_record = files.output && files.output->ends_inside_record();
+  const int write_failure = files.output ? files.output->failure() : 0;
+  const int read_failure = files.log->failure();
   files.output.reset();
   files.spool.reset();
   files.log.reset();
@@ -293,11 +301,13 @@ int convert_files(const CommandLine& line, const StandardOutput& out,
       lit::ConsoleText text = with_name(lit::kOutputWriteFailedMessage, files.output_name);
       if (cut_record) text += with_name(lit::kOutputCutRecordMessage, files.output_name);
       // A console that is the output file would take the message into it.
-      return one_file ? console.complain(text) : console.report(text);
+      return one_file ? console.complain(text)
+                      : console.report(text, reason_for(files.output_name, write_failure));
     }
     case kLogReadFailed:
       if (spool_failed) return console.report(lit::kTemporaryFileFailedMessage);
-      return console.report(with_name(lit::kLogReadFailedMessage, *line.log_name));
+      return console.report(with_name(lit::kLogReadFailedMessage, *line.log_name),
+                            reason_for(*line.log_name, read_failure));
   }
   return kExitFailure;
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "os/files.h"
 #include "os/os_handle.h"
 
 namespace tolvane {
@@ -38,6 +39,7 @@ bool FdSink::write(const char* data, std::size_t size) {
     if (!::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
       const DWORD error = ::GetLastError();
       reader_gone_ = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+      failure_ = static_cast<int>(error);
       return false;
     }
     if (written == 0) return false;
@@ -68,6 +70,7 @@ bool FdSink::write(const char* data, std::size_t size) {
       size -= static_cast<std::size_t>(written);
     } else if (written == 0 || errno != EINTR) {
       reader_gone_ = written < 0 && errno == EPIPE;
+      if (written < 0) failure_ = errno;
       return false;
     }
   }
@@ -80,7 +83,9 @@ bool FdSink::close() {
   if (!owned_ || fd_ < 0) return true;
   const int fd = fd_;
   fd_ = -1;
-  return close_descriptor(fd);
+  if (close_descriptor(fd)) return true;
+  failure_ = last_failure();
+  return false;
 }
 
 }  // namespace tolvane

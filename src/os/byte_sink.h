@@ -40,6 +40,10 @@ class FdSink : public ByteSink {
   bool write(const char* data, std::size_t size) override;
   bool reader_gone() const override { return reader_gone_; }
   int fd() const { return fd_; }
+  // The system's error of the write or close that failed (see
+  // last_failure in files.h), 0 while none did: kept at once, since what
+  // follows a failure (cutting a record back) makes calls of its own.
+  int failure() const { return failure_; }
 
   // Closes an owned descriptor now, and tells whether the close succeeded
   // (see close_descriptor).  Nothing is written after.
@@ -49,6 +53,7 @@ class FdSink : public ByteSink {
   int fd_;
   bool owned_;
   bool reader_gone_ = false;
+  int failure_ = 0;
 };
 
 // Closes `fd`.  Returns false when the close failed: on NFS or under a

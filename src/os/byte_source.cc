@@ -34,7 +34,10 @@ std::ptrdiff_t FileSource::read(char* buffer, std::size_t size) {
   DWORD got = 0;
   if (!::ReadFile(handle, buffer, wanted, &got, nullptr)) {
     // A pipe whose writer has gone is at its end, not broken.
-    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_BROKEN_PIPE) return 0;
+    failure_ = static_cast<int>(error);
+    return -1;
   }
   return static_cast<std::ptrdiff_t>(got);
 }
@@ -45,7 +48,11 @@ bool FileSource::seek(Position offset) {
   LARGE_INTEGER to;
   to.QuadPart = offset;
   LARGE_INTEGER now;
-  return ::SetFilePointerEx(handle, to, &now, FILE_BEGIN) && now.QuadPart == offset;
+  if (!::SetFilePointerEx(handle, to, &now, FILE_BEGIN)) {
+    failure_ = static_cast<int>(::GetLastError());
+    return false;
+  }
+  return now.QuadPart == offset;
 }
 
 bool FileSource::can_seek() const {
@@ -76,12 +83,18 @@ FileSource::~FileSource() {
 std::ptrdiff_t FileSource::read(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer, size);
-    if (got >= 0 || errno != EINTR) return got < 0 ? -1 : got;
+    if (got >= 0) return got;
+    if (errno != EINTR) {
+      failure_ = errno;
+      return -1;
+    }
   }
 }
 
 bool FileSource::seek(Position offset) {
-  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == offset;
+  const off_t at = ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET);
+  if (at < 0) failure_ = errno;
+  return at == offset;
 }
 
 // Character devices other than terminals may claim to seek and not give

@@ -36,6 +36,9 @@ class FileSource final : public ByteSource {
   std::ptrdiff_t read(char* buffer, std::size_t size) override;
   bool seek(Position offset) override;
   int fd() const { return fd_; }
+  // The system's error of the read or seek that failed (see last_failure
+  // in files.h), 0 while none did.
+  int failure() const { return failure_; }
   // True for a file on disk (a regular file or a block device on POSIX).
   // A pipe, a FIFO, a socket or a terminal cannot go back.
   bool can_seek() const;
@@ -44,6 +47,7 @@ class FileSource final : public ByteSource {
 
  private:
   int fd_;
+  int failure_ = 0;
 };
 
 }  // namespace tolvane

@@ -95,8 +95,12 @@ bool names_directory(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string failure_reason() {
-  const DWORD error = ::GetLastError();
+std::string failure_reason() { return reason_of(last_failure()); }
+
+int last_failure() { return static_cast<int>(::GetLastError()); }
+
+std::string reason_of(int code) {
+  const auto error = static_cast<DWORD>(code);
   char* text = nullptr;
   const DWORD length = ::FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -163,7 +167,11 @@ bool names_directory(const char* path) {
   return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string failure_reason() { return std::strerror(errno); }
+std::string failure_reason() { return reason_of(last_failure()); }
+
+int last_failure() { return errno; }
+
+std::string reason_of(int error) { return std::strerror(error); }
 
 std::size_t whole_character_cut(std::string_view name, std::size_t limit) {
   if (name.size() <= limit || !is_utf8(name)) return std::min(limit, name.size());

@@ -40,6 +40,14 @@ bool names_directory(const char* path);
 // another call can change it.
 std::string failure_reason();
 
+// The system's words for the error `error` (errno on POSIX, a Win32 error
+// code on Windows), as failure_reason gives them.
+std::string reason_of(int error);
+
+// The error of the last call that failed in this thread, to keep for
+// reason_of.
+int last_failure();
+
 // Where a file name may be cut at or before `limit` bytes without cutting
 // a character in two: on POSIX a name that is valid UTF-8 is cut in front
 // of the character that the limit falls in, any other name at the limit;
