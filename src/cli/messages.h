@@ -154,6 +154,8 @@ inline constexpr std::string_view kSlashOptionNote =
 // message at a terminal: the file's name and the reason in the system's
 // words ("No such file or directory").
 inline constexpr std::string_view kFailureReason = "tolvane: %s: %s\n";
+// The same for standard output, which has no name of its own.
+inline constexpr std::string_view kConsoleFailureReason = sjis_literal<u8"tolvane: 標準出力: %s\n">;
 
 // `message` with each "%s" in turn replaced by the next of `values`.
 inline std::string with_values(std::string_view message,

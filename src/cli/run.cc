@@ -81,6 +81,7 @@ class Console {
         errors_(errors.sink, capacity),
         names_(name_writer(out.sink)),
         error_names_(name_writer(errors.sink)),
+        out_sink_(out.sink),
         out_terminal_(out.terminal),
         errors_terminal_(errors.terminal) {
     writer_.set_write_each_record(out.terminal);
@@ -110,12 +111,26 @@ class Console {
     lit::ConsoleText complaint = text;
     if (errors_terminal_) complaint += reason;
     complaint += lit::kConsoleWriteFailedMessage;
+    complaint += console_reason();
     return complain(complaint);
   }
 
   int refused() {
     writer_.discard();
-    return complain(lit::kConsoleWriteFailedMessage);
+    const lit::ConsoleText reason = console_reason();
+    // Without a reason, the message goes out without a copy.
+    if (reason.empty()) return complain(lit::kConsoleWriteFailedMessage);
+    lit::ConsoleText complaint(lit::kConsoleWriteFailedMessage);
+    complaint += reason;
+    return complain(complaint);
+  }
+
+  // At a terminal, the system's reason why standard output refused a
+  // write, when its sink kept one.
+  lit::ConsoleText console_reason() const {
+    const int error = out_sink_.failure();
+    if (!errors_terminal_ || error == 0) return {};
+    return lit::with_names(lit::kConsoleFailureReason, {reason_of(error)});
   }
 
   // Writes a message that the console cannot take to standard error.
@@ -136,6 +151,7 @@ class Console {
   TextWriter errors_;
   NameWriter* names_;        // null unless standard output is a terminal
   NameWriter* error_names_;  // null unless standard error is a terminal
+  const ByteSink& out_sink_;
   bool out_terminal_;
   bool errors_terminal_;
 };

@@ -26,6 +26,10 @@ class ByteSink {
   // True when the last failed write failed because the reader of a pipe
   // went away.
   virtual bool reader_gone() const { return false; }
+
+  // The system's error of the write that failed (see last_failure in
+  // files.h), 0 while none did or where none is known.
+  virtual int failure() const { return 0; }
 };
 
 // A descriptor written with write(2), each call's bytes in one write.  The
@@ -40,10 +44,9 @@ class FdSink : public ByteSink {
   bool write(const char* data, std::size_t size) override;
   bool reader_gone() const override { return reader_gone_; }
   int fd() const { return fd_; }
-  // The system's error of the write or close that failed (see
-  // last_failure in files.h), 0 while none did: kept at once, since what
-  // follows a failure (cutting a record back) makes calls of its own.
-  int failure() const { return failure_; }
+  // Also of a close that failed.  Kept at once, since what follows a
+  // failure (cutting a record back) makes calls of its own.
+  int failure() const override { return failure_; }
 
   // Closes an owned descriptor now, and tells whether the close succeeded
   // (see close_descriptor).  Nothing is written after.

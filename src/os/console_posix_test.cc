@@ -704,7 +704,8 @@ TEST_F(TerminalTest, ErrorMessageOnATerminalIsConvertedToo) {
   ::close(full);
   const std::string shown = pty.read_all();
   EXPECT_EQ(exit_status(pid), 255);
-  EXPECT_EQ(shown, "\a標準出力に書き込めません.\r\n");
+  // The system's reason on a line of its own, as the write gave it.
+  EXPECT_EQ(shown, "\a標準出力に書き込めません.\r\ntolvane: 標準出力: No space left on device\r\n");
 }
 
 }  // namespace
