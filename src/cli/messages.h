@@ -37,17 +37,17 @@ inline constexpr std::string_view kUsageText =
 // The short help that was asked for (-h, /h) rings no bell.
 inline constexpr std::string_view kHelpText = kUsageText.substr(1);
 
-// The texts `Parts` as one, made when the program is compiled.  A text
+// The texts `Pieces` as one, made when the program is compiled.  A text
 // too long for one sjis_literal (compilers bound the steps of a constant
 // evaluation, Clang's to about a thousand characters of it) is made of
 // several.
-template <const std::string_view&... Parts>
+template <const std::string_view&... Pieces>
 struct JoinedText {
-  static constexpr std::size_t kSize = (Parts.size() + ...);
+  static constexpr std::size_t kSize = (Pieces.size() + ...);
   static constexpr std::array<char, kSize> kBytes = [] {
     std::array<char, kSize> bytes{};
     std::size_t at = 0;
-    for (std::string_view part : {Parts...}) {
+    for (std::string_view part : {Pieces...}) {
       for (char c : part) bytes[at++] = c;
     }
     return bytes;

@@ -23,4 +23,10 @@ void emit_record(Context& ctx) {
   write_record(ctx.out, ctx.record, layout_for(ctx), ctx.log, rules);
 }
 
+void emit_record_after_terminator(Context& ctx) {
+  const Position after_terminator = ctx.log.tell();
+  emit_record(ctx);
+  if (ctx.options.format == RecordFormat::kJson) seek_log(ctx.log, after_terminator);
+}
+
 }  // namespace tolvane

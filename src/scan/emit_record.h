@@ -23,6 +23,11 @@ JsonLines* json_lines(Context& ctx);
 // whatever the destinations.
 void emit_record(Context& ctx);
 
+// emit_record for a record whose terminator has just been read.  JSON
+// Lines reads a record's text once: the scan goes on after the
+// terminator, as it does when the other formats copy no body.
+void emit_record_after_terminator(Context& ctx);
+
 }  // namespace tolvane
 
 #endif  // TOLVANE_SCAN_EMIT_RECORD_H_

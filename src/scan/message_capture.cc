@@ -177,15 +177,6 @@ struct PlainLines {
   }
 };
 
-// Writes the record whose terminator has just been read.  JSON Lines reads
-// a record's text once: the scan goes on after the terminator, as it does
-// when the other formats copy no body.
-void emit_and_go_on(Context& ctx) {
-  const Position after_terminator = ctx.log.tell();
-  emit_record(ctx);
-  if (ctx.options.format == RecordFormat::kJson) seek_log(ctx.log, after_terminator);
-}
-
 // Counts the message's lines up to its terminator and writes the record.
 template <bool kTrack>
 ScreenResult count_and_emit(Context& ctx) {
@@ -221,7 +212,7 @@ ScreenResult count_and_emit(Context& ctx) {
       record.line_count = line_count;
       record.text_end = before;
       lines.store(record);
-      if (counted > 0) emit_and_go_on(ctx);
+      if (counted > 0) emit_record_after_terminator(ctx);
       return ScreenResult::kHandled;
     }
     if (line_count < std::numeric_limits<std::int32_t>::max()) {

@@ -114,10 +114,7 @@ ScreenResult capture_usage_statement(Context& ctx, std::string_view& line) {
     if (is_statement_end(*next)) break;
     if (record.line_count < std::numeric_limits<std::int32_t>::max()) ++record.line_count;
   }
-  // JSON Lines reads the statement once and goes on after its terminator.
-  const Position after_terminator = ctx.log.tell();
-  emit_record(ctx);
-  if (ctx.options.format == RecordFormat::kJson) seek_log(ctx.log, after_terminator);
+  emit_record_after_terminator(ctx);
   return ScreenResult::kHandled;
 }
 
