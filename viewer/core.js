@@ -8,14 +8,26 @@
 // require() returns.
 'use strict';
 
-(function (root, make) {
+(function boot(root, make) {
   const core = make();
+  // The text of this file, for a worker made from it where the page may
+  // not load a worker's script from its folder (file://).
+  core.workerSource = `'use strict';\n(${boot})(self, ${make});\n`;
   if (typeof module === 'object' && module.exports) module.exports = core;
   else root.TolvaneCore = core;
+  // In a worker it serves the page's searches.
+  if (typeof WorkerGlobalScope !== 'undefined' && root instanceof WorkerGlobalScope) core.serveSearch(root);
 })(typeof self !== 'undefined' ? self : globalThis, () => {
   // A piece of a file read at once: large enough that reading costs little
   // per record, small enough that the first list shows early.
   const CHUNK_BYTES = 4 << 20;
+
+  // A search reads smaller pieces: its first results come sooner, and a
+  // piece searched on the page's thread holds it up for less.
+  const SEARCH_BYTES = 1 << 20;
+  // How many bodies a search sends to be searched before it has looked at
+  // every title (about the bodies of a piece).
+  const EARLY_BODIES = 1000;
 
   const KINDS = ['corner', 'mail', 'file', 'announcement', 'usage'];
 
@@ -151,18 +163,20 @@
     return end < 0 ? null : [at + BODY.length, end];
   }
 
-  // One line of a file, its bytes [start, end) without the line feed.
-  function addLine(store, file, lineNumber, start, end, line) {
-    if (line.trim() === '') return;
+  // The record of one line of a file, or null (a line that is none is
+  // counted and named).
+  function parseLine(store, file, lineNumber, line) {
+    if (line.trim() === '') return null;
     let rec;
     try {
       rec = JSON.parse(line);
     } catch {
       noRecord(store, file, lineNumber, 'json');
-      return;
+      return null;
     }
-    if (!isRecord(rec)) noRecord(store, file, lineNumber, 'fields');
-    else addRecord(store, rec, file, start, end);
+    if (isRecord(rec)) return rec;
+    noRecord(store, file, lineNumber, 'fields');
+    return null;
   }
 
   const LF = 10;
@@ -190,57 +204,141 @@
     return end < 0 ? null : [at + BODY_BYTES.length, end];
   }
 
-  // Gives a piece's bytes back at once: an ArrayBuffer otherwise holds its
-  // memory until the collector finds it, and pieces read fast pile up
-  // hundreds of MB meanwhile.  Transferring it away detaches it.
-  const release = (bytes) => {
-    if (typeof bytes.buffer.transfer === 'function') bytes.buffer.transfer(0);
-  };
-
-  // Reads the next piece of a file and adds its lines; false at its end.
-  // A piece ends at a line feed, so that a line is read whole; a line
-  // longer than a piece makes the piece grow.
-  async function readPiece(store, file, decoder) {
-    const f = store.files[file];
-    if (f.done) return false;
-    let want = store.chunkBytes || CHUNK_BYTES;
-    let bytes;
-    let upto;
-    for (;;) {
-      const end = Math.min(f.size, f.bytesRead + want);
-      bytes = new Uint8Array(await f.blob.slice(f.bytesRead, end).arrayBuffer());
-      const last = bytes.lastIndexOf(LF);
-      if (end === f.size) { upto = bytes.length; break; }
-      if (last >= 0) { upto = last + 1; break; }
-      release(bytes);
-      want *= 2;
+  // A blob's bytes, put into a buffer given: `fill(buffer, at)` resolves
+  // to [buffer, n], the buffer (a BYOB read moves it to a new one) and
+  // the n bytes put at `at`, 0 at the end.  A reader of chunks, copied,
+  // where the browser has no BYOB reader.
+  function filler(blob) {
+    const stream = blob.stream();
+    let byob = null;
+    try { byob = stream.getReader({ mode: 'byob' }); } catch { /* chunks then */ }
+    if (byob) {
+      return {
+        fill: async (buffer, at) => {
+          const { value } = await byob.read(new Uint8Array(buffer, at, buffer.byteLength - at));
+          return value ? [value.buffer, value.length] : [buffer, 0];
+        },
+        stop: () => byob.cancel(),
+      };
     }
-    // Each line decoded alone, and without its body's text, which the
-    // lists do not need: a few short strings for the collector rather
-    // than the text of the whole piece.
+    const chunks = stream.getReader();
+    let rest = new Uint8Array(0);
+    return {
+      fill: async (buffer, at) => {
+        if (!rest.length) {
+          const { done, value } = await chunks.read();
+          if (done) return [buffer, 0];
+          rest = value;
+        }
+        const n = Math.min(rest.length, buffer.byteLength - at);
+        new Uint8Array(buffer, at, n).set(rest.subarray(0, n));
+        rest = rest.subarray(n);
+        return [buffer, n];
+      },
+      stop: () => chunks.cancel(),
+    };
+  }
+
+  // The streams being read, held from here: Chromium collects a blob's
+  // stream that only the promise of its pending read holds, and that read
+  // never ends (a worker searching a file of 330 MB stopped after some
+  // hundred MB, at a collection).
+  const reading = new Set();
+
+  // Reads bytes [from, to) of a blob a piece at a time through one
+  // buffer: `piece(bytes, offset, upto)` gets the buffer, the blob's
+  // offset of its first byte and the length of the whole lines in it (a
+  // piece ends at a line feed, the last at `to`); it may be async, and
+  // returning false ends the reading.  A line longer than the buffer makes
+  // it grow.  Resolves to false when `piece` ended it.
+  //
+  // One buffer, not an ArrayBuffer a piece: those are given back only
+  // when the collector finds them, and pieces read fast pile up meanwhile.
+  // Reading a file of 1.7 GB in 4 MB pieces took the tab to 1.7 GB with
+  // an ArrayBuffer a piece, and to 180 MB through one buffer.
+  async function readLines(blob, from, to, size, piece) {
+    const source = filler(blob.slice(from, to));
+    reading.add(source);
+    let buffer = new ArrayBuffer(size);
+    let held = 0;
+    let offset = from;
+    let more = true;
+    try {
+      while (more || held) {
+        while (more && held < buffer.byteLength) {
+          let n;
+          [buffer, n] = await source.fill(buffer, held);
+          if (n === 0) more = false;
+          held += n;
+        }
+        const bytes = new Uint8Array(buffer, 0, held);
+        const upto = more ? bytes.lastIndexOf(LF) + 1 : held;
+        if (upto === 0) {
+          const bigger = new ArrayBuffer(buffer.byteLength * 2);
+          new Uint8Array(bigger).set(bytes);
+          buffer = bigger;
+          continue;
+        }
+        if (await piece(bytes, offset, upto) === false) return false;
+        bytes.copyWithin(0, upto);
+        held -= upto;
+        offset += upto;
+      }
+      return true;
+    } finally {
+      reading.delete(source);
+      await source.stop().catch(() => {});
+    }
+  }
+
+  // Adds the lines of a piece, without their bodies' text, which the
+  // lists do not need.  The lines are put one after the other without
+  // their bodies and decoded at once: a decode a line left each its
+  // wrapper of the bytes, which only a full collection takes back: a
+  // million records read took the tab to 950 MB so, and to 850 MB (in
+  // four fifths of the time) this way.
+  function addLines(store, file, bytes, offset, upto, decoder) {
+    const f = store.files[file];
+    if (!store.heads || store.heads.length < upto + 1) store.heads = new Uint8Array(upto + 1);
+    const heads = store.heads;
+    const places = [];
+    let n = 0;
+    const put = (from, to) => { heads.set(bytes.subarray(from, to), n); n += to - from; };
     for (let at = 0; at < upto;) {
       let nl = bytes.indexOf(LF, at);
       if (nl < 0 || nl >= upto) nl = upto;
-      f.lines++;
       const body = bodyBytes(bytes, at, nl);
-      const line = body ? decoder.decode(bytes.subarray(at, body[0])) + decoder.decode(bytes.subarray(body[1], nl))
-        : decoder.decode(bytes.subarray(at, nl));
-      addLine(store, file, f.lines, f.bytesRead + at, f.bytesRead + nl, line);
+      if (body) { put(at, body[0]); put(body[1], nl); } else put(at, nl);
+      heads[n++] = LF;
+      places.push(offset + at, offset + nl);
       at = nl + 1;
     }
-    release(bytes);
-    f.bytesRead += upto;
-    f.done = f.bytesRead >= f.size;
-    store.version++;
-    return true;
+    const text = decoder.decode(heads.subarray(0, n));
+    for (let k = 0, from = 0; k < places.length; k += 2) {
+      const to = text.indexOf('\n', from);
+      f.lines++;
+      const rec = parseLine(store, file, f.lines, text.slice(from, to));
+      from = to + 1;
+      if (rec) addRecord(store, rec, file, places[k], places[k + 1]);
+    }
   }
 
   // Reads the files not yet read, piece by piece; `between` is awaited
   // after each piece (the page draws and lets the user type there).
   async function load(store, between) {
     const decoder = new TextDecoder('utf-8');
-    for (let file = 0; file < store.files.length; file++) {
-      while (!store.closed && await readPiece(store, file, decoder)) if (between) await between();
+    const size = store.chunkBytes || CHUNK_BYTES;
+    for (let file = 0; file < store.files.length && !store.closed; file++) {
+      const f = store.files[file];
+      if (f.done) continue;
+      const read = await readLines(f.blob, f.bytesRead, f.size, size, async (bytes, offset, upto) => {
+        addLines(store, file, bytes, offset, upto, decoder);
+        f.bytesRead = offset + upto;
+        store.version++;
+        if (between) await between();
+        return !store.closed;
+      });
+      if (read) f.done = true;
     }
   }
 
@@ -494,12 +592,152 @@
     return true;
   }
 
+  // Whether the body of a record's line holds every term.  A quick test
+  // on the line as it is first: a term that is not in the line is not in
+  // the body (JSON escapes only quotes, backslashes and control
+  // characters); then on the raw body where that is sure; then on the
+  // body's text.
+  function bodyHolds(line, terms) {
+    const raw = fold(line);
+    if (!terms.every((t) => /["\\]/.test(t) || raw.includes(t))) return false;
+    const known = inRawBody(raw, terms);
+    if (known !== null) return known;
+    let rec;
+    try { rec = JSON.parse(line); } catch { return false; }
+    return inBody(text(rec.body), terms);
+  }
+
+  // The bodies a search still has to look at, as plain arrays that a
+  // worker takes over whole: for the k-th of `count`, its file, the byte
+  // range of its line, and the terms its title and sender lack (a bit
+  // each, in words of 32), filled in by the search.
+  function newJob(store, q, size) {
+    return {
+      blobs: store.files.map((f) => f.blob), terms: q.terms, chunkBytes: Math.min(store.chunkBytes || CHUNK_BYTES, SEARCH_BYTES),
+      count: 0, file: new Uint32Array(size), start: new Float64Array(size), end: new Float64Array(size),
+      missing: new Uint32Array(size * Math.ceil(q.terms.length / 32)),
+    };
+  }
+  // Puts a message in a job as its k-th, unless its title and sender
+  // hold every term, which leaves nothing for its body: false then.
+  function putInJob(job, k, m) {
+    const terms = job.terms;
+    const words = Math.ceil(terms.length / 32);
+    let lacks = false;
+    for (let b = 0; b < terms.length; b++) {
+      if (!m.hay.includes(terms[b])) { job.missing[k * words + (b >> 5)] |= 1 << (b & 31); lacks = true; }
+    }
+    if (lacks) {
+      job.file[k] = m.file;
+      job.start[k] = m.start;
+      job.end[k] = m.end;
+    }
+    return lacks;
+  }
+  const transferred = (job) => [job.file.buffer, job.start.buffer, job.end.buffer, job.missing.buffer];
+
+  // Looks through the bodies of a job, read from its files in the order
+  // the lines lie there: `found(ks)` gets the places in the job of those
+  // that hold their terms, a piece of a file at a time, and `pause()` is
+  // awaited after each piece; it ends the search by resolving to true.
+  // Resolves to false when stopped so.
+  async function searchBodies(job, { found, pause }) {
+    const { terms, file, start, end, missing, chunkBytes, count: n } = job;
+    const words = Math.ceil(terms.length / 32);
+    const decoder = new TextDecoder('utf-8');
+    for (let k = 0; k < n;) {
+      // Lines that lie close together are read as one stretch of the file.
+      let last = k;
+      while (last + 1 < n && file[last + 1] === file[k] && start[last + 1] - end[last] < chunkBytes) last++;
+      let next = k;
+      const read = await readLines(job.blobs[file[k]], start[k], end[last], chunkBytes, async (bytes, offset, upto) => {
+        // The piece decoded at once, as the lines are when read; a line is
+        // found by the line feeds before it, in the bytes and in the text.
+        const text = decoder.decode(bytes.subarray(0, upto));
+        const hits = [];
+        for (let at = 0, from = 0; next <= last && at < upto;) {
+          let nl = bytes.indexOf(LF, at);
+          if (nl < 0 || nl >= upto) nl = upto;
+          let to = text.indexOf('\n', from);
+          if (to < 0) to = text.length;
+          if (offset + at === start[next]) {
+            const need = terms.filter((t, i) => missing[next * words + (i >> 5)] & (1 << (i & 31)));
+            if (bodyHolds(text.slice(from, to), need)) hits.push(next);
+            next++;
+          }
+          at = nl + 1;
+          from = to + 1;
+        }
+        if (hits.length) found(hits);
+        return !(await pause());
+      });
+      if (!read) return false;
+      k = last + 1;
+    }
+    return true;
+  }
+
+  // In a worker: takes a job at a time and posts back what it finds, a
+  // message a piece read ({found}), then {done} or {failed}.  The first
+  // message, {started}, tells the page that the worker runs.
+  function serveSearch(scope) {
+    scope.onmessage = async ({ data: job }) => {
+      scope.postMessage({ started: true });
+      let hits = [];
+      try {
+        await searchBodies(job, {
+          found: (ks) => { for (const k of ks) hits.push(k); },
+          pause: async () => { scope.postMessage({ found: hits }); hits = []; return false; },
+        });
+        scope.postMessage({ found: hits, done: true });
+      } catch (e) {
+        scope.postMessage({ failed: String((e && e.message) || e) });
+      }
+    };
+  }
+
+  // searchBodies in a worker that `start()` makes, one a search: the
+  // page's thread only hands the job over and takes the found back, and
+  // ending the worker is what stops the search (and gives back all it
+  // took).  Rejects with `notStarted` set when no worker ran.
+  function remoteBodies(start) {
+    return (job, { found, pause }) => new Promise((resolve, reject) => {
+      let worker;
+      let started = false;
+      let over = false;
+      const end = (result, failure) => {
+        if (over) return;
+        over = true;
+        worker?.terminate();
+        if (failure) reject(Object.assign(new Error(failure), { notStarted: !started }));
+        else resolve(result);
+      };
+      try {
+        worker = start();
+      } catch (e) {
+        end(null, String((e && e.message) || e));
+        return;
+      }
+      worker.onmessage = async ({ data }) => {
+        if (over) return;
+        if (data.started) { started = true; return; }
+        if (data.failed) { end(null, data.failed); return; }
+        if (data.found.length) found(data.found);
+        if (data.done) end(true);
+        else if (await pause()) end(false);
+      };
+      worker.onerror = (e) => { if (e.preventDefault) e.preventDefault(); end(null, (e && e.message) || 'the worker failed'); };
+      worker.postMessage(job, transferred(job));
+    });
+  }
+
   // Searches every message: filters and titles first, from memory, then
-  // the bodies, read back from the files in the order they lie there.
+  // the bodies, by `bodies` (searchBodies here, or remoteBodies' worker;
+  // here also when no worker starts).
   // `found(list)` gets each batch of messages found; `between()` is
   // awaited every few milliseconds, and `stopped()` ends the search early.
   // Resolves to the number of messages found.
-  async function search(store, query, { found, between, stopped, sliceMs = 8 } = {}) {
+  async function search(store, query, { found, between, stopped, sliceMs = 8, bodies = searchBodies } = {}) {
     const q = typeof query === 'string' ? parseQuery(query) : query;
     if (isEmptyQuery(q)) return 0;
     const now = () => (typeof performance !== 'undefined' ? performance.now() : Date.now());
@@ -513,61 +751,51 @@
     };
     const pause = async () => {
       if (now() - sliceStart > sliceMs) await flush();
-      return stopped && stopped();
+      return Boolean(stopped && stopped());
     };
-    // The messages whose titles hold every term are found at once, in date
-    // order; the others wait for their bodies, read in the order the
-    // lines lie in the files.
-    const list = allByDate(store);
-    const inTitle = new Uint8Array(list.length);
-    for (let i = 0; i < list.length; i++) {
-      const m = list[i];
-      if (passesFilters(q, m) && q.terms.every((t) => m.hay.includes(t))) {
-        inTitle[i] = 1;
-        batch.push(m);
+    // One pass, in the order the lines lie in the files: the messages
+    // whose titles hold every term are found at once; the others wait for
+    // their bodies.  Those read since the search began are left to the
+    // next one.
+    allByDate(store); // each message's rank, by which the found are put in date order
+    const all = store.messages;
+    const n = all.length;
+    const job = newJob(store, q, q.terms.length ? n : 0);
+    const words = Math.ceil(q.terms.length / 32);
+    const rest = [];
+    // The bodies of rest[from, to), searched as a job of their own; here
+    // when no worker starts.
+    const searchPart = async (from, to) => {
+      if (from === to) return true;
+      const part = () => ({
+        ...job, count: to - from, file: job.file.slice(from, to), start: job.start.slice(from, to),
+        end: job.end.slice(from, to), missing: job.missing.slice(from * words, to * words),
+      });
+      const take = { found: (ks) => { for (const k of ks) batch.push(rest[from + k]); }, pause };
+      try {
+        return await bodies(part(), take);
+      } catch (e) {
+        if (!e.notStarted) throw e;
+        return searchBodies(part(), take);
       }
-      if ((i & 1023) === 0 && await pause()) return count;
+    };
+    // The first bodies go to be searched as soon as there are some, so
+    // that their results come while this pass goes on.
+    let early = null;
+    for (let i = 0; i < n; i++) {
+      const m = all[i];
+      if (passesFilters(q, m)) {
+        if (putInJob(job, rest.length, m)) rest.push(m);
+        else batch.push(m);
+      }
+      if (!early && rest.length === EARLY_BODIES) {
+        early = searchPart(0, EARLY_BODIES);
+        early.catch(() => {}); // awaited below
+      }
+      if ((i & 4095) === 0 && await pause()) return count;
     }
     await flush();
-    if (!q.terms.length) return count;
-    const wanted = (m) => !inTitle[m.rank] && passesFilters(q, m);
-    // Those read since the search began are left to the next one.
-    const all = store.messages;
-    const end = list.length;
-    let at = 0;
-    while (at < end) {
-      while (at < end && !wanted(all[at])) at++;
-      if (at >= end) break;
-      // Lines that lie close together are read as one piece of the file.
-      const first = all[at];
-      let last = at;
-      for (let i = at + 1; i < end && all[i].file === first.file && all[i].end - first.start < CHUNK_BYTES; i++) {
-        if (wanted(all[i])) last = i;
-      }
-      const f = store.files[first.file];
-      const bytes = new Uint8Array(await f.blob.slice(first.start, all[last].end).arrayBuffer());
-      const decoder = new TextDecoder('utf-8');
-      for (let i = at; i <= last; i++) {
-        const m = all[i];
-        if (!wanted(m)) continue;
-        const missing = q.terms.filter((t) => !m.hay.includes(t));
-        const line = decoder.decode(bytes.subarray(m.start - first.start, m.end - first.start));
-        // A quick test on the line as it is before the body is taken out
-        // of it: a term that is not in the line is not in the body.  JSON
-        // escapes only quotes, backslashes and control characters.
-        const raw = fold(line);
-        if (!missing.every((t) => /["\\]/.test(t) || raw.includes(t))) continue;
-        const known = inRawBody(raw, missing);
-        if (known === true) batch.push(m);
-        if (known !== null) continue;
-        let rec;
-        try { rec = JSON.parse(line); } catch { continue; }
-        if (inBody(text(rec.body), missing)) batch.push(m);
-      }
-      release(bytes);
-      at = last + 1;
-      if (await pause()) return count;
-    }
+    if (early ? await early : true) await searchPart(early ? EARLY_BODIES : 0, rest.length);
     await flush();
     return count;
   }
@@ -603,7 +831,8 @@
   }
 
   return {
-    KINDS, CHUNK_BYTES, fold, createStore, addFile, load, readPiece, readRecord, sectionKey,
+    KINDS, CHUNK_BYTES, fold, createStore, addFile, load, readRecord, sectionKey, readLines,
+    searchBodies, serveSearch, remoteBodies,
     ordersOf, ordered, threadsOf, positions, allByDate, months, authors, byAuthorAcross,
     sortedSections, subject, parseQuery, isEmptyQuery, passesFilters, search, hits, byDate,
   };

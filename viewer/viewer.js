@@ -361,6 +361,15 @@
   // The search: found messages in date order, redrawn as more are found.
   const found = { query: null, list: [], sorted: true, counts: new Map(), done: false, token: 0 };
 
+  // The bodies are searched in a worker, off the page's thread, made from
+  // core.js's own text: from file:// a page may start a worker only from
+  // a blob: URL.  Where none starts, the search runs here in slices.
+  let workerUrl = null;
+  const inWorker = core.remoteBodies(() => {
+    workerUrl ||= URL.createObjectURL(new Blob([core.workerSource], { type: 'text/javascript' }));
+    return new Worker(workerUrl);
+  });
+
   function runSearch(query) {
     const token = ++found.token;
     Object.assign(found, { query, list: [], sorted: true, counts: new Map(), done: false, version: store.version });
@@ -371,7 +380,13 @@
       if (view.name === 'search' && found.token === token) renderSearch(query, true);
       drawn = performance.now();
     };
+    let worker = false;
     core.search(store, query, {
+      bodies: async (job, take) => {
+        const done = await inWorker(job, take);
+        worker = true;
+        return done;
+      },
       found: (batch) => {
         for (const m of batch) {
           if (found.list.length && found.list[found.list.length - 1].rank > m.rank) found.sorted = false;
@@ -389,7 +404,7 @@
       if (found.token !== token) return;
       found.done = true;
       redraw();
-      event('tolvane-searched', { query, count, firstMs: first ?? performance.now() - start, allMs: performance.now() - start });
+      event('tolvane-searched', { query, count, worker, firstMs: first ?? performance.now() - start, allMs: performance.now() - start });
     });
   }
 

@@ -273,7 +273,7 @@ test('search: the bodies as their text, not as the escapes of their JSON', async
 test('search: found in pieces, the titles first, stopped when asked', async () => {
   const recs = [];
   for (let i = 0; i < 3000; i++) recs.push({ kind: 'mail', id: String(i), number: i, title: i % 2 ? 'word' : 'x', body: 'word\n' });
-  const store = await open([['big.jsonl', lines(...recs)]]);
+  const store = await open([['big.jsonl', lines(...recs)]], 4096);
   const order = [];
   let turns = 0;
   const count = await core.search(store, 'word', { found: (b) => order.push(...b), between: () => { turns++; }, sliceMs: 0 });
@@ -294,4 +294,65 @@ test('hits: where the terms are, in the text as it is', () => {
     ['', ['a'], []],
   ];
   for (const [s, terms, want] of table) assert.deepEqual(core.hits(s, terms), want, s);
+});
+
+// A worker's two ends over a MessageChannel: serveSearch on one, the
+// page's remoteBodies on the other, as a worker and its page have them.
+function channelWorker(ended) {
+  const { port1, port2 } = new MessageChannel();
+  core.serveSearch(port1);
+  port2.terminate = () => { ended.push(true); port1.close(); port2.close(); };
+  return port2;
+}
+
+test('search: the bodies searched in a worker, or here where none starts, find the same', async () => {
+  const recs = [];
+  for (let i = 0; i < 400; i++) {
+    recs.push({ kind: 'mail', id: String(i), number: i, title: i % 3 ? 'x' : 'word', sender: i % 5 ? 'A' : 'B',
+      body: `${i % 7 ? 'word' : 'nothing'} ＣＯＮＦＩＧ "q" ${i}\n` });
+  }
+  const store = await open([['w.jsonl', lines(...recs)]], 256);
+  const ended = [];
+  const ways = {
+    here: undefined,
+    worker: core.remoteBodies(() => channelWorker(ended)),
+    none: core.remoteBodies(() => { throw new Error('no workers here'); }),
+  };
+  for (const query of ['word', 'config word', '"q" 39', 'from:b nothing', 'word x']) {
+    const got = {};
+    for (const [way, bodies] of Object.entries(ways)) {
+      const found = [];
+      const count = await core.search(store, query, { found: (b) => found.push(...b), bodies, sliceMs: 0 });
+      assert.equal(count, found.length);
+      got[way] = numbers(found.sort(core.byDate));
+    }
+    assert.ok(got.here.length > 0, query);
+    assert.deepEqual(got.worker, got.here, `${query}: in a worker`);
+    assert.deepEqual(got.none, got.here, `${query}: here when no worker starts`);
+  }
+  assert.equal(ended.length, 5, 'each search ends its worker');
+  let calls = 0;
+  const early = await core.search(store, 'nothing', { found: () => {}, bodies: ways.worker, stopped: () => ++calls > 3, sliceMs: 0 });
+  assert.ok(early < 58, `stopped after ${early}`);
+  assert.equal(ended.length, 6);
+});
+
+test('search: a worker made from core.js\'s own text serves searches', async () => {
+  const vm = require('node:vm');
+  class WorkerGlobalScope {}
+  const posted = [];
+  const scope = Object.assign(new WorkerGlobalScope(), { postMessage: (m) => posted.push(m) });
+  vm.runInNewContext(core.workerSource, { self: scope, WorkerGlobalScope, TextDecoder, Blob });
+  const blob = lines({ kind: 'mail', id: '1', title: 't', body: 'here\n' }, { kind: 'mail', id: '2', title: 't', body: 'not\n' });
+  const text = await blob.text();
+  const second = text.indexOf('\n') + 1;
+  await scope.onmessage({ data: {
+    blobs: [blob], terms: ["not"], chunkBytes: 64, count: 2, file: Uint32Array.of(0, 0),
+    start: Float64Array.of(0, second), end: Float64Array.of(second - 1, text.length - 1), missing: Uint32Array.of(1, 1),
+  } });
+  // Objects of the worker's own realm, compared as JSON.
+  const messages = JSON.parse(JSON.stringify(posted));
+  assert.deepEqual(messages[0], { started: true });
+  assert.deepEqual(messages.flatMap((m) => m.found || []), [1]);
+  assert.equal(messages.at(-1).done, true);
 });

@@ -555,6 +555,9 @@ def published(viewer, shots, scratch):
             note = browser.find_element(By.ID, "main").text
             check("2 files published beside this page" in note and "Nothing is kept" in note,
                   "the page names the published files and keeps nothing of them", note)
+            _, _, count, _ = search(browser, "config")
+            worker = events(browser, "searched")[-1]["detail"].get("worker")
+            check(count == "1 found" and worker is True, "served, the bodies are searched in a worker", [count, worker])
             nothing_from_elsewhere(browser, address)
     finally:
         browser.quit()
@@ -601,6 +604,8 @@ def archive(browser, shots, scratch):
             check(count == want, f"search {query!r} over the archive", count)
         if query == make_archive.PLANTED:
             screenshot(browser, shots, "archive-search.png")
+    workers = [e["detail"].get("worker") for e in events(browser, "searched")[-5:]]
+    check(workers == [True] * 5, "from file:// the bodies are searched in a worker", workers)
     browser.find_element(By.ID, "search").clear()
     largest = browser.execute_script("""
         return [...document.querySelectorAll('#sections a[data-section]')]
