@@ -71,7 +71,7 @@
   }
 
   function addFile(store, name, blob) {
-    const f = { name, size: blob.size, blob, bytesRead: 0, lines: 0, records: 0, done: false };
+    const f = { name, size: blob.size, blob, bytesRead: 0, lines: 0, records: 0, done: false, failed: false };
     store.files.push(f);
     return store.files.length - 1;
   }
@@ -324,21 +324,30 @@
   }
 
   // Reads the files not yet read, piece by piece; `between` is awaited
-  // after each piece (the page draws and lets the user type there).
+  // after each piece (the page draws and lets the user type there).  A
+  // file that can no longer be read (moved, or changed since it was
+  // chosen) keeps what was read of it and is marked `failed`; the others
+  // are read on.
   async function load(store, between) {
     const decoder = new TextDecoder('utf-8');
     const size = store.chunkBytes || CHUNK_BYTES;
     for (let file = 0; file < store.files.length && !store.closed; file++) {
       const f = store.files[file];
       if (f.done) continue;
-      const read = await readLines(f.blob, f.bytesRead, f.size, size, async (bytes, offset, upto) => {
-        addLines(store, file, bytes, offset, upto, decoder);
-        f.bytesRead = offset + upto;
+      try {
+        const read = await readLines(f.blob, f.bytesRead, f.size, size, async (bytes, offset, upto) => {
+          addLines(store, file, bytes, offset, upto, decoder);
+          f.bytesRead = offset + upto;
+          store.version++;
+          if (between) await between();
+          return !store.closed;
+        });
+        if (read) f.done = true;
+      } catch {
+        f.failed = true;
+        f.done = true;
         store.version++;
-        if (between) await between();
-        return !store.closed;
-      });
-      if (read) f.done = true;
+      }
     }
   }
 

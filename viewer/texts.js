@@ -71,6 +71,8 @@
       replies: (c, lang) => `Replies (${n(c, lang)})`,
       bytes: (c, lang) => `${n(c, lang)} bytes`,
       readFailed: 'The file of this message can no longer be read; open it again.',
+      fileFailed: 'could not be read to its end: open it again',
+      searchFailed: 'A file could no longer be read, and the search ended there: open the files again.',
       badBody: 'The body of this record is no valid JSON text.',
     },
     ja: {
@@ -129,6 +131,8 @@
       replies: (c, lang) => `コメント (${n(c, lang)})`,
       bytes: (c, lang) => `${n(c, lang)} バイト`,
       readFailed: 'このメッセージのファイルはもう読めません。開き直してください。',
+      fileFailed: '最後まで読めません。開き直してください',
+      searchFailed: '読めなくなったファイルがあり、検索はそこで終わりました。ファイルを開き直してください。',
       badBody: 'このレコードの本文は正しい JSON の文字列ではありません。',
     },
   };

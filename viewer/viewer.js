@@ -271,7 +271,8 @@
       ...[C.file, C.size, C.records, C.bad].map((h) => el('th', { text: h })))));
     const body = el('tbody');
     store.files.forEach((f) => {
-      body.append(el('tr', null, el('td', { class: 'name', text: f.name }), el('td', { class: 'size', text: size(f.size) }),
+      body.append(el('tr', null, el('td', { class: 'name' }, f.name, f.failed ? el('span', { class: 'bad', text: ` — ${T.fileFailed}` }) : ''),
+        el('td', { class: 'size', text: size(f.size) }),
         el('td', { class: 'count', text: f.records.toLocaleString(locale) }),
         el('td', { class: 'count', text: (f.lines - f.records).toLocaleString(locale) })));
     });
@@ -372,7 +373,7 @@
 
   function runSearch(query) {
     const token = ++found.token;
-    Object.assign(found, { query, list: [], sorted: true, counts: new Map(), done: false, version: store.version });
+    Object.assign(found, { query, list: [], sorted: true, counts: new Map(), done: false, failed: false, version: store.version });
     const start = performance.now();
     let first = null;
     let drawn = 0;
@@ -400,11 +401,14 @@
         await tick();
       },
       stopped: () => found.token !== token,
+    }).catch(() => {
+      if (found.token === token) found.failed = true;
+      return found.list.length;
     }).then((count) => {
       if (found.token !== token) return;
       found.done = true;
       redraw();
-      event('tolvane-searched', { query, count, worker, firstMs: first ?? performance.now() - start, allMs: performance.now() - start });
+      event('tolvane-searched', { query, count, worker, failed: found.failed, firstMs: first ?? performance.now() - start, allMs: performance.now() - start });
     });
   }
 
@@ -418,6 +422,7 @@
     const head = [el('h1', null, `${T.search} `, el('span', { class: 'query', text: `“${query}”` })),
       el('p', { class: 'found' }, el('span', { class: 'total', text: T.found(found.list.length, locale) }),
         found.done ? '' : el('span', { class: 'searching', text: ` · ${T.searching}` })),
+      found.failed ? el('p', { class: 'bad', text: T.searchFailed }) : '',
       sectionCounts(found.counts)];
     // The list itself, not a copy: a million found, copied at every
     // redraw, would leave hundreds of MB for the collector.

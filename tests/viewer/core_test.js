@@ -356,3 +356,48 @@ test('search: a worker made from core.js\'s own text serves searches', async () 
   assert.deepEqual(messages.flatMap((m) => m.found || []), [1]);
   assert.equal(messages.at(-1).done, true);
 });
+
+// A file that ends in a read error after `good` bytes (a file moved or
+// changed since it was chosen), or at once when `gone` is set.
+function failingBlob(text) {
+  const bytes = new TextEncoder().encode(text);
+  const blob = {
+    size: bytes.length + 100, gone: false,
+    slice: (from, to) => {
+      let sent = false;
+      return {
+        stream: () => new ReadableStream({
+          type: 'bytes',
+          pull(c) {
+            if (!sent && !blob.gone) {
+              sent = true;
+              c.enqueue(bytes.slice(from, Math.min(to, bytes.length)));
+            } else if (blob.gone || to > bytes.length) c.error(new Error('the file can no longer be read'));
+            else {
+              c.close();
+              c.byobRequest?.respond(0); // what a closed byte stream does with a pending read
+            }
+          },
+        }),
+      };
+    },
+  };
+  return { blob, good: bytes.length };
+}
+
+test('reading and searching a file that can no longer be read', async () => {
+  const text = [1, 2, 3].map((i) => JSON.stringify({ kind: 'mail', id: String(i), number: i, title: 't', body: `b${i}\n` }) + '\n').join('');
+  const { blob, good } = failingBlob(text);
+  const store = core.createStore();
+  store.chunkBytes = good;
+  core.addFile(store, 'moved.jsonl', blob);
+  core.addFile(store, 'day2.jsonl', fixture('day2.jsonl'));
+  await core.load(store);
+  assert.deepEqual([store.files[0].failed, store.files[0].done, store.files[0].records], [true, true, 3],
+    'what was read before the error is kept');
+  assert.equal(store.files[1].failed, false);
+  assert.ok(store.files[1].records > 0, 'the next file is read');
+  assert.deepEqual(numbers(await find(store, 'b2')), [2]);
+  blob.gone = true;
+  await assert.rejects(core.search(store, 'b2', { found: () => {} }), /no longer be read/);
+});

@@ -27,9 +27,10 @@ busy):
             COMMON_ALL_MS RARE_FIRST_MS RARE_ALL_MS SECTION_MESSAGES SECTION_MS
             BACK_MS
 
-PEAK_MB is the largest resident size of the tab's renderer seen while it
-read and searched, SETTLED_MB its size once the collector has taken back
-what the reading left (some seconds after the load).
+PEAK_MB is the largest resident size of the tab's renderer, sampled four
+times a second from the choice of the files to the last figure (reading,
+searching, opening), SETTLED_MB its size once the collector has taken
+back what the reading left (some seconds after the load).
 
 Exits 77, the reason printed last, when Chromium, its driver, Selenium or
 a Japanese font is missing.  CHROMIUM and CHROMEDRIVER name the
@@ -42,6 +43,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 
@@ -662,15 +664,37 @@ def renderer_memory(profile):
                default=0) // 1024
 
 
+class MemoryWatch:
+    """Samples the tab's resident size four times a second in a thread of
+    its own, for the peak of all it does meanwhile."""
+
+    def __init__(self, profile):
+        self.profile, self.peak, self.running = profile, 0, True
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while self.running:
+            self.peak = max(self.peak, renderer_memory(self.profile))
+            time.sleep(0.25)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self.peak
+
+
 def measure(viewer, shots, scratch, count, files):
     """Loads a generated archive and prints its figures."""
     paths = make_archive.write(os.path.join(scratch, "archive.jsonl"), count, files, long_bodies=True)
     megabytes = sum(os.path.getsize(p) for p in paths) / 1e6
     profile = os.path.join(scratch, "profile")
     browser = start_browser(profile)
+    watch = None
     try:
         browser.get("file://" + os.path.join(viewer, "index.html"))
         wait_event(browser, "ready", 0, "the page to start")
+        watch = MemoryWatch(profile)
         loaded = open_by_picker(browser, paths)
         first = events(browser, "first")[0]["at"] - browser.execute_script("return picked[0]")
         all_ms = loaded["at"] - browser.execute_script("return picked[0]")
@@ -683,12 +707,10 @@ def measure(viewer, shots, scratch, count, files):
             if len(samples) > 5 and samples[-1] < samples[0] * 0.8 and samples[-1] == samples[-4]:
                 break
         settled = samples[-1]
-        tab = max(samples)
         total = browser.find_element(By.CSS_SELECTOR, "#main h1").text
         check(total.startswith(f"{count:,} messages"), f"the {count:,} messages load", total)
         common = search(browser, "config")
         rare = search(browser, make_archive.RARE)
-        tab = max(tab, renderer_memory(profile))
         browser.find_element(By.ID, "search").clear()
         largest = browser.execute_script("""
             const a = [...document.querySelectorAll('#sections a[data-section]')]
@@ -701,10 +723,12 @@ def measure(viewer, shots, scratch, count, files):
         back_ms = timed_route(browser, None)
         check(cursor_row(browser) != [], "back from a message at the row that was left", cursor_row(browser))
         screenshot(browser, shots, f"scale-{count}.png")
-        tab = max(tab, renderer_memory(profile))
+        tab = watch.stop()
         return (count, megabytes, first, all_ms, tab, settled, common[0], common[1], rare[0], rare[1], largest[1],
                 section_ms, back_ms)
     finally:
+        if watch:
+            watch.stop()
         browser.quit()
 
 
