@@ -49,6 +49,7 @@
       byId: new Map(),
       sections: new Map(),
       messages: [],
+      places: new Float64Array(3 * 1024), // see putPlace
       captures: 0, // records read, captured again included
       badCount: 0,
       bad: [], // the first BAD_KEPT of them: {file, line, why}
@@ -96,7 +97,7 @@
 
   // What a record is listed by; the rest (body, recipient, ...) is read
   // back from its line when the message is shown.
-  function messageOf(store, rec, file, start, end) {
+  function messageOf(store, rec, file) {
     const section = sectionOf(store, rec);
     const usage = rec.kind === 'usage';
     const sender = shared(store, text(usage ? rec.user_id : rec.sender));
@@ -114,10 +115,8 @@
       title,
       replyTo: integer(rec.reply_to),
       file,
-      start,
-      end,
+      at: store.messages.length, // its place in store.messages, and in store.places
       log: shared(store, text(rec.log)),
-      offset: integer(rec.offset),
       more: null, // the other captures: {file, log, offset}
       rank: 0, // the place in allByDate
       hay: fold(`${title}\n${sender}\n${text(rec.file_name)}\n${text(rec.user_name)}`),
@@ -129,6 +128,30 @@
     return m;
   }
 
+  // A message's byte range in its file and its offset in its log, three
+  // numbers a message in one Float64Array: a field of an object that
+  // held numbers up to 2^30 and then one past them (a file past its
+  // first GB) changes the shape of every object made before, and the
+  // first look at a million messages after that took 0.8 s.
+  function putPlace(store, at, start, end, offset) {
+    if (3 * at + 3 > store.places.length) {
+      const bigger = new Float64Array(store.places.length * 2);
+      bigger.set(store.places);
+      store.places = bigger;
+    }
+    store.places.set([start, end, offset === null ? NaN : offset], 3 * at);
+  }
+
+  // [start, end) of a message's line in its file.
+  const placeOf = (store, m) => [store.places[3 * m.at], store.places[3 * m.at + 1]];
+
+  // The offset in its log of the capture that a message was first read
+  // from, or null.
+  function offsetOf(store, m) {
+    const offset = store.places[3 * m.at + 2];
+    return Number.isNaN(offset) ? null : offset;
+  }
+
   function addRecord(store, rec, file, start, end) {
     store.captures++;
     store.files[file].records++;
@@ -138,7 +161,8 @@
       sectionOf(store, rec);
       return known;
     }
-    const m = messageOf(store, rec, file, start, end);
+    const m = messageOf(store, rec, file);
+    putPlace(store, m.at, start, end, integer(rec.offset));
     store.byId.set(m.id, m);
     store.messages.push(m);
     m.section.messages.push(m);
@@ -353,8 +377,8 @@
 
   // The record of a message, read back from its line.
   async function readRecord(store, m) {
-    const f = store.files[m.file];
-    return JSON.parse(await f.blob.slice(m.start, m.end).text());
+    const [start, end] = placeOf(store, m);
+    return JSON.parse(await store.files[m.file].blob.slice(start, end).text());
   }
 
   // ---- Orders and indexes ---------------------------------------------
@@ -629,7 +653,7 @@
   }
   // Puts a message in a job as its k-th, unless its title and sender
   // hold every term, which leaves nothing for its body: false then.
-  function putInJob(job, k, m) {
+  function putInJob(job, k, m, places) {
     const terms = job.terms;
     const words = Math.ceil(terms.length / 32);
     let lacks = false;
@@ -638,8 +662,8 @@
     }
     if (lacks) {
       job.file[k] = m.file;
-      job.start[k] = m.start;
-      job.end[k] = m.end;
+      job.start[k] = places[3 * m.at];
+      job.end[k] = places[3 * m.at + 1];
     }
     return lacks;
   }
@@ -794,7 +818,7 @@
     for (let i = 0; i < n; i++) {
       const m = all[i];
       if (passesFilters(q, m)) {
-        if (putInJob(job, rest.length, m)) rest.push(m);
+        if (putInJob(job, rest.length, m, store.places)) rest.push(m);
         else batch.push(m);
       }
       if (!early && rest.length === EARLY_BODIES) {
@@ -840,7 +864,7 @@
   }
 
   return {
-    KINDS, CHUNK_BYTES, fold, createStore, addFile, load, readRecord, sectionKey, readLines,
+    KINDS, CHUNK_BYTES, fold, createStore, addFile, load, readRecord, placeOf, offsetOf, sectionKey, readLines,
     searchBodies, serveSearch, remoteBodies,
     ordersOf, ordered, threadsOf, positions, allByDate, months, authors, byAuthorAcross,
     sortedSections, subject, parseQuery, isEmptyQuery, passesFilters, search, hits, byDate,

@@ -476,8 +476,8 @@
     if (m.replyTo !== null) {
       field(fields, F.answers, parent ? link(messageHash(parent), `#${parent.number} ${showTitle(parent)}`, 'parent') : T.notOpen(m.replyTo));
     }
-    const captures = [m, ...(m.more || [])].map((c) => (c.offset === null ? c.log || store.files[c.file].name
-      : T.atByte(c.log || store.files[c.file].name, c.offset, locale)));
+    const captures = [{ file: m.file, log: m.log, offset: core.offsetOf(store, m) }, ...(m.more || [])]
+      .map((c) => (c.offset === null ? c.log || store.files[c.file].name : T.atByte(c.log || store.files[c.file].name, c.offset, locale)));
     field(fields, F.captured, captures.join('; '));
     const body = el('pre', { class: 'body' });
     const parts = [top, title, fields, body];

@@ -57,7 +57,8 @@ test('reading: each message keeps the byte range of its line, and its record rea
   const store = await openFixtures(64);
   const text = fs.readFileSync(path.join(FIXTURES, 'day1.jsonl'));
   for (const m of store.messages.filter((x) => x.file === 0)) {
-    const line = text.subarray(m.start, m.end).toString('utf8');
+    const [start, end] = core.placeOf(store, m);
+    const line = text.subarray(start, end).toString('utf8');
     assert.equal(JSON.parse(line).id, m.id);
     assert.equal((await core.readRecord(store, m)).id, m.id);
   }
@@ -110,6 +111,7 @@ test('identity: one message per id, every capture kept; different announcements 
   assert.equal(store.messages.length, 20);
   const again = store.byId.get('c000000000000124');
   assert.equal(again.log, 'day1.log');
+  assert.equal(core.offsetOf(store, again), 8192);
   assert.deepEqual(again.more, [{ file: 1, log: 'day2.log', offset: 3072 }]);
   assert.deepEqual(section(store, 'announcement').messages.map((m) => m.title),
     ['システム保守のお知らせ', '＜新コーナー開設＞']);

@@ -25,12 +25,15 @@ busy):
 
     viewer: MESSAGES MB FIRST_MS ALL_MS PEAK_MB SETTLED_MB COMMON_FIRST_MS
             COMMON_ALL_MS RARE_FIRST_MS RARE_ALL_MS SECTION_MESSAGES SECTION_MS
-            BACK_MS
+            BACK_MS LOADING_TASK_MS SEARCH_TASK_MS
 
 PEAK_MB is the largest resident size of the tab's renderer, sampled four
 times a second from the choice of the files to the last figure (reading,
 searching, opening), SETTLED_MB its size once the collector has taken
-back what the reading left (some seconds after the load).
+back what the reading left (some seconds after the load).  The last two
+are the longest task of the page's thread while it read the files and
+while it ran the two searches, 0 when none took over 50 ms (the browser
+names only those).
 
 Exits 77, the reason printed last, when Chromium, its driver, Selenium or
 a Japanese font is missing.  CHROMIUM and CHROMEDRIVER name the
@@ -108,6 +111,9 @@ WATCH = """
         document.addEventListener('tolvane-' + name, (e) => events.push(
             {name, detail: e.detail, at: document.body.offsetHeight && performance.now()}));
     }
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) longTasks.push([e.startTime, e.duration]); }).observe({type: 'longtask'});
     window.picked = [];
     window.addEventListener('change', (e) => {
         if (e.target.type === 'file') picked.push(performance.now()); }, true);
@@ -709,8 +715,14 @@ def measure(viewer, shots, scratch, count, files):
         settled = samples[-1]
         total = browser.find_element(By.CSS_SELECTOR, "#main h1").text
         check(total.startswith(f"{count:,} messages"), f"the {count:,} messages load", total)
+        searched_from = browser.execute_script("return performance.now()")
         common = search(browser, "config")
         rare = search(browser, make_archive.RARE)
+        # The longest task of the page's thread (the browser names those
+        # over 50 ms) while it read, and while it searched.
+        loading_task, search_task = browser.execute_script("""
+            const longest = (from, to) => Math.max(0, ...longTasks.filter(([at]) => at >= from && at < to).map(([, d]) => d));
+            return [longest(picked[0], arguments[0]), longest(arguments[0], performance.now())];""", searched_from)
         browser.find_element(By.ID, "search").clear()
         largest = browser.execute_script("""
             const a = [...document.querySelectorAll('#sections a[data-section]')]
@@ -725,7 +737,7 @@ def measure(viewer, shots, scratch, count, files):
         screenshot(browser, shots, f"scale-{count}.png")
         tab = watch.stop()
         return (count, megabytes, first, all_ms, tab, settled, common[0], common[1], rare[0], rare[1], largest[1],
-                section_ms, back_ms)
+                section_ms, back_ms, loading_task, search_task)
     finally:
         if watch:
             watch.stop()
@@ -779,7 +791,7 @@ def main():
         print(f"{len(failures)} check(s) failed")
         sys.exit(1)
     if figures:
-        print("viewer: {} {:.0f} {:.0f} {:.0f} {} {} {:.0f} {:.0f} {:.0f} {:.0f} {} {:.0f} {:.0f}".format(*figures))
+        print("viewer: {} {:.0f} {:.0f} {:.0f} {} {} {:.0f} {:.0f} {:.0f} {:.0f} {} {:.0f} {:.0f} {:.0f} {:.0f}".format(*figures))
 
 
 if __name__ == "__main__":
