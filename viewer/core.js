@@ -318,9 +318,9 @@
   // Adds the lines of a piece, without their bodies' text, which the
   // lists do not need.  The lines are put one after the other without
   // their bodies and decoded at once: a decode a line left each its
-  // wrapper of the bytes, which only a full collection takes back: a
-  // million records read took the tab to 950 MB so, and to 850 MB (in
-  // four fifths of the time) this way.
+  // wrapper of the bytes, which only a full collection takes back.  A
+  // million records read took the tab to 950 MB so, and to 820 MB this
+  // way, in three quarters of the time.
   function addLines(store, file, bytes, offset, upto, decoder) {
     const f = store.files[file];
     if (!store.heads || store.heads.length < upto + 1) store.heads = new Uint8Array(upto + 1);
