@@ -118,6 +118,10 @@
       at: store.messages.length, // its place in store.messages, and in store.places
       log: shared(store, text(rec.log)),
       more: null, // the other captures: {file, log, offset}
+      parent: null, // and these three and `top`: its place in its thread (threads())
+      replies: null,
+      depth: 0,
+      top: null,
       rank: 0, // the place in allByDate
       hay: fold(`${title}\n${sender}\n${text(rec.file_name)}\n${text(rec.user_name)}`),
     };
@@ -409,43 +413,46 @@
 
   // The thread order: each reply under the message of its section with
   // the number it answers; one that answers no message there starts a
-  // thread.  Threads and replies in number order.
+  // thread.  Threads and replies in number order.  Each message of the
+  // section gets its place in its thread in fields of its own (`parent`,
+  // `replies`, `depth`, and `top`, the thread's first message): Maps of
+  // the section took a third of a second for a corner of 200,000.
   function threads(section) {
     const sorted = section.messages.slice().sort(byNumber);
     const numbered = new Map();
-    for (const m of sorted) if (m.number !== null && !numbered.has(m.number)) numbered.set(m.number, m);
-    const replies = new Map();
+    for (const m of sorted) {
+      Object.assign(m, { parent: null, replies: null, depth: -1, top: null });
+      if (m.number !== null && !numbered.has(m.number)) numbered.set(m.number, m);
+    }
     const roots = [];
     for (const m of sorted) {
       const parent = m.replyTo === null ? undefined : numbered.get(m.replyTo);
       if (parent && parent !== m) {
-        if (!replies.has(parent)) replies.set(parent, []);
-        replies.get(parent).push(m);
+        m.parent = parent;
+        (parent.replies ||= []).push(m);
       } else {
         roots.push(m);
       }
     }
     const rows = [];
-    const depth = new Map();
-    const top = new Map();
     const walk = (start) => {
-      const stack = [[start, 0]];
+      const stack = [start];
+      const depths = [0];
       while (stack.length) {
-        const [m, d] = stack.pop();
-        if (depth.has(m)) continue;
-        depth.set(m, d);
-        top.set(m, start);
+        const m = stack.pop();
+        const d = depths.pop();
+        if (m.depth >= 0) continue;
+        m.depth = d;
+        m.top = start;
         rows.push(m);
-        const r = replies.get(m) || [];
-        for (let i = r.length - 1; i >= 0; i--) stack.push([r[i], d + 1]);
+        const r = m.replies || [];
+        for (let i = r.length - 1; i >= 0; i--) { stack.push(r[i]); depths.push(d + 1); }
       }
     };
     for (const m of roots) walk(m);
     // Replies that answer each other in a ring have no top.
-    for (const m of sorted) if (!depth.has(m)) walk(m);
-    const parents = new Map();
-    for (const [p, list] of replies) for (const r of list) parents.set(r, p);
-    return { rows, depth, top, replies, parents };
+    for (const m of sorted) if (m.depth < 0) walk(m);
+    return { rows };
   }
 
   function threadsOf(store, section) {

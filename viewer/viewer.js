@@ -184,7 +184,7 @@
     const date = (m) => cell('date', showDate(m));
     const sender = (m) => cell('sender', m.sender);
     const num = (m) => cell('number', number(m.number));
-    const title = (m) => titleCell(m, terms, threads ? threads.depth.get(m) : 0);
+    const title = (m) => titleCell(m, terms, threads ? m.depth : 0);
     if (across) {
       return { name: 'across', heads: [C.date, C.section, C.title, C.sender],
         cells: [date, (m) => cell('section', sectionLabel(m.section)), title, sender] };
@@ -471,8 +471,8 @@
     if (section.kind === 'corner') {
       field(fields, F.corner, sectionLabel(section), section.numbers.size ? ` (${T.menuNumbers([...section.numbers].sort((a, b) => a - b))})` : '');
     }
-    const threads = core.threadsOf(store, section);
-    const parent = threads.parents.get(m);
+    core.threadsOf(store, section);
+    const parent = m.parent;
     if (m.replyTo !== null) {
       field(fields, F.answers, parent ? link(messageHash(parent), `#${parent.number} ${showTitle(parent)}`, 'parent') : T.notOpen(m.replyTo));
     }
@@ -481,7 +481,7 @@
     field(fields, F.captured, captures.join('; '));
     const body = el('pre', { class: 'body' });
     const parts = [top, title, fields, body];
-    const replies = threads.replies.get(m) || [];
+    const replies = m.replies || [];
     if (replies.length) {
       const ul = el('ul', { class: 'replies' });
       for (const r of replies) ul.append(el('li', null, link(messageHash(r), `#${number(r.number)} ${showTitle(r)}`), ` — ${r.sender}, ${showDate(r)}`));
@@ -781,18 +781,18 @@
   // the next row of another thread; back, the first row of this thread's
   // rows when not on it, else the first of the rows before them.
   function threadStep(m, step, list, at) {
-    const top = core.threadsOf(store, m.section).top;
-    const mine = top.get(m);
+    core.threadsOf(store, m.section);
+    const mine = m.top;
     let i = at;
     if (step > 0) {
-      while (i + 1 < list.length && top.get(list[i + 1]) === mine) i++;
+      while (i + 1 < list.length && list[i + 1].top === mine) i++;
       return i + 1 < list.length ? i + 1 : -1;
     }
-    while (i > 0 && top.get(list[i - 1]) === mine) i--;
+    while (i > 0 && list[i - 1].top === mine) i--;
     if (i < at) return i;
     if (i === 0) return -1;
-    const other = top.get(list[--i]);
-    while (i > 0 && top.get(list[i - 1]) === other) i--;
+    const other = list[--i].top;
+    while (i > 0 && list[i - 1].top === other) i--;
     return i;
   }
 

@@ -134,17 +134,19 @@ test('threads: across captures, a reply under the message it answers, one to a m
   const store = await openFixtures();
   const free = section(store, 'corner', 'フリートーク');
   const t = core.threadsOf(store, free);
-  assert.deepEqual(t.rows.map((m) => [m.number, t.depth.get(m)]),
+  assert.deepEqual(t.rows.map((m) => [m.number, m.depth]),
     [[120, 0], [122, 1], [124, 2], [125, 1], [121, 0], [123, 1], [126, 0], [127, 1]]);
   // 42 answers 120, which only フリートーク has.
   const pc = core.threadsOf(store, section(store, 'corner', 'パソコン'));
-  assert.deepEqual(pc.rows.map((m) => [m.number, pc.depth.get(m)]), [[40, 0], [41, 1], [42, 0]]);
+  assert.deepEqual(pc.rows.map((m) => [m.number, m.depth]), [[40, 0], [41, 1], [42, 0]]);
+  assert.deepEqual(pc.rows.map((m) => [m.parent?.number ?? null, m.top.number]), [[null, 40], [40, 40], [null, 42]]);
   const ring = await open([['r.jsonl', lines(
     { kind: 'corner', id: '1', number: 1, reply_to: 2, corner_name: 'R' },
     { kind: 'corner', id: '2', number: 2, reply_to: 1, corner_name: 'R' },
     { kind: 'corner', id: '3', number: 3, reply_to: 3, corner_name: 'R' })]]);
   const rt = core.threadsOf(ring, section(ring, 'corner', 'R'));
   assert.deepEqual(numbers(rt.rows), [3, 1, 2], 'a ring of replies and a message answering itself');
+  assert.deepEqual(rt.rows.map((m) => [m.depth, m.top.number, m.parent?.number ?? null]), [[0, 3, null], [0, 1, 2], [1, 1, 1]]);
 });
 
 test('orders: only those that mean something in a section', async () => {
