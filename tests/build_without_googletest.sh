@@ -26,13 +26,7 @@ cmake=$4
 generator=$5
 compiler=$6
 
-scratch=$(mktemp -d) || exit 2
-trap 'rm -rf -- "$scratch"' EXIT
-failed=0
-fail() {
-  echo "FAIL $*"
-  failed=1
-}
+. "$(dirname -- "${BASH_SOURCE[0]}")/scratch.sh" || exit 2
 
 configure() {
   local build=$1

@@ -26,13 +26,7 @@ if ! command -v make >/dev/null; then
   exit 77
 fi
 
-scratch=$(mktemp -d) || exit 2
-trap 'rm -rf -- "$scratch"' EXIT
-failed=0
-fail() {
-  echo "FAIL $*"
-  failed=1
-}
+. "$(dirname -- "${BASH_SOURCE[0]}")/scratch.sh" || exit 2
 
 # A fresh tree: the sources without any build tree or repository.
 tree=$scratch/tolvane

@@ -31,13 +31,7 @@ build=$(realpath -e -- "$2") || exit 2
 cmake=${3:-cmake}
 cpack=${4:-cpack}
 
-scratch=$(mktemp -d) || exit 2
-trap 'rm -rf -- "$scratch"' EXIT
-failed=0
-fail() {
-  echo "FAIL $*"
-  failed=1
-}
+. "$(dirname -- "${BASH_SOURCE[0]}")/scratch.sh" || exit 2
 
 # Installs the build tree under DESTDIR=$1 into the prefix $2.
 install_into() {

@@ -50,6 +50,7 @@
       sections: new Map(),
       messages: [],
       places: new Float64Array(3 * 1024), // see putPlace
+      heads: null, // the lines of a piece without their bodies (addLines)
       captures: 0, // records read, captured again included
       badCount: 0,
       bad: [], // the first BAD_KEPT of them: {file, line, why}
@@ -871,8 +872,8 @@
   }
 
   return {
-    KINDS, CHUNK_BYTES, fold, createStore, addFile, load, readRecord, placeOf, offsetOf, sectionKey, readLines,
-    searchBodies, serveSearch, remoteBodies,
+    KINDS, CHUNK_BYTES, fold, createStore, addFile, load, readRecord, placeOf, offsetOf, sectionKey,
+    serveSearch, remoteBodies,
     ordersOf, ordered, threadsOf, positions, allByDate, months, authors, byAuthorAcross,
     sortedSections, subject, parseQuery, isEmptyQuery, passesFilters, search, hits, byDate,
   };
